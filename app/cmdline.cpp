@@ -1,0 +1,84 @@
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+#include "peltrax.h"
+
+void show_usage()
+{
+	printf("PELTRAX V1.1\n");
+	printf("Usage : PELTRAX D:[=PATH]\n");
+	printf(" or   : PELTRAX [D:=]PATH\n");
+	printf(" or   : PELTRAX -DEL [D:]\n");
+	printf(" or   : PELTRAX ? [D:]");
+	exit(0);
+}
+
+/* A drive letter is upper-cased and counted from A = 1 without any
+ * check; the shell decides whether the drive exists. */
+static uint8_t drive_number(char c)
+{
+	if (c >= 'a' && c <= 'z')
+		c -= 'a' - 'A';
+	return (uint8_t)(c - 'A' + 1);
+}
+
+/* The optional drive argument of the query and delete forms. */
+static void take_drive(const char *b)
+{
+	if (!b)
+		return;
+	if (b[1] != ':')
+		show_usage();
+	request.drive = drive_number(b[0]);
+}
+
+/* A path longer than the shell's buffer is refused, not cut short. */
+static void take_path(const char *text)
+{
+	int i = 0;
+
+	while ((request.path[i] = text[i]) != '\0')
+		if (++i == PATH_BUFFER_SIZE)
+			show_usage();
+}
+
+void parse_command_line(int argc, char **argv)
+{
+	const char *arg[2] = {0, 0};
+	int n = 0;
+
+	/* Empty arguments do not count, as on DOS. */
+	for (int i = 1; i < argc && n < 2; i++)
+		if (argv[i][0] != '\0')
+			arg[n++] = argv[i];
+	const char *a = arg[0], *b = arg[1];
+
+	if (!a)
+		show_usage();
+	memset(request.path, 0, PATH_BUFFER_SIZE);
+	if (!check_shell_version()) {
+		printf("\nWrong NetWare Shell Version\n%c", BELL);
+		exit(1);
+	}
+
+	/* A query falls through to the tests below; its first argument
+	 * can still name a drive or become the path. */
+	if (a[0] == '?') {
+		request.function = QueryRootDepth;
+		take_drive(b);
+	}
+	if (strncasecmp(a, "-DEL", 4) == 0) {
+		request.function = DeleteRoot;
+		take_drive(b);
+		return;
+	}
+	if (a[1] == ':') {
+		request.drive = drive_number(a[0]);
+		if (a[2] == '=')
+			take_path(a + 3);
+		return;
+	}
+	take_path(a);
+}

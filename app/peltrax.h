@@ -1,0 +1,27 @@
+/* PELTRAX: one drive-root request to the NetWare shell per run. */
+#ifndef APP_PELTRAX_H
+#define APP_PELTRAX_H
+
+#include <stdint.h>
+#include "../shell/shell.h"
+
+const char BELL = 7;
+const int PATH_BUFFER_SIZE = 128;
+
+/* The request this run makes; filled by the command line, read by the
+ * entry routine, handed to the shell. */
+struct RootRequest {
+	RootFunction function;
+	uint8_t drive; /* 0: none named, 1: A, 2: B ... */
+	char path[PATH_BUFFER_SIZE];
+};
+
+extern RootRequest request;
+
+int peltrax_main(int argc, char **argv);
+void parse_command_line(int argc, char **argv);
+[[noreturn]] void show_usage();
+[[noreturn]] void report_failure(uint8_t code, const char *path);
+void report_result(RootFunction function, uint8_t code);
+
+#endif

@@ -1,0 +1,10 @@
+/* The host `peltrax`: the program against a fresh default workstation
+ * on every run. */
+#include "../app/peltrax.h"
+#include "sim.h"
+
+int main(int argc, char **argv)
+{
+	sim_default_workstation();
+	return peltrax_main(argc, argv);
+}

@@ -1,0 +1,67 @@
+/* A simulated NetWare workstation shell: the drive table, the server's
+ * directories and the answers to the version and drive-root requests.
+ * Fixed tables, no I/O, so the same model can sit behind a host call,
+ * an emulated INT 21h or a resident DOS handler. */
+#ifndef SIM_SIM_H
+#define SIM_SIM_H
+
+#include <stdint.h>
+#include "../shell/regs.h"
+#include "../shell/shell.h"
+
+const int SIM_DRIVES = 26;
+const int SIM_DIRS = 32;
+const int SIM_NAME_SIZE = 64; /* "VOLUME:DIR\SUB" and its NUL */
+const int SIM_LOG_SIZE = 8;
+const int SIM_PATH_SIZE = 128; /* what a request's path may hold */
+
+/* Error codes the shell gives back in AL with the carry set. */
+const uint8_t SIM_PATH_NOT_FOUND = 0x03;
+const uint8_t SIM_INVALID_DRIVE = 0x0F;
+const uint8_t SIM_LOCAL_DRIVE = 0x11;
+
+enum DriveKind : uint8_t { DriveUnmapped, DriveLocal, DriveMapped };
+
+/* One request as the shell received it: AX = EA00h for the version,
+ * E9xxh for a drive-root request with the drive in BL. */
+struct SimRequest {
+	uint16_t ax;
+	uint8_t bl;
+	char path[SIM_PATH_SIZE];
+};
+
+/* Configuration.  sim_reset leaves a present shell 3.26, default drive
+ * A:, every drive unmapped and no directories. */
+void sim_reset();
+void sim_default_workstation();
+void sim_set_shell(bool present, uint8_t major, uint8_t minor);
+bool sim_add_directory(const char *name);
+bool sim_set_default_drive(uint8_t drive);
+bool sim_set_local(uint8_t drive);
+bool sim_map_drive(uint8_t drive, const char *directory);
+/* The next drive-root request, whatever its function, gets this
+ * answer and changes nothing. */
+void sim_fail_next(uint8_t code);
+void sim_force_next(bool failed, uint8_t code);
+/* What CD does on a network drive: 0, or the shell's error code. */
+uint8_t sim_change_directory(uint8_t drive, const char *path);
+
+/* The requests themselves. */
+void sim_answer_version(Registers &r);
+ShellAnswer sim_answer_drive_root(uint8_t function, uint8_t drive,
+				  const char *path);
+/* Register form: answers AX = EA00h and AH = E9h, AL = 05h..07h with
+ * the path the caller found at DS:DX; false for any other call. */
+bool sim_int21(Registers &r, const char *path);
+
+/* Observation. */
+int sim_request_count();
+const SimRequest *sim_request(int i);
+uint8_t sim_default_drive();
+DriveKind sim_drive_kind(uint8_t drive);
+const char *sim_drive_directory(uint8_t drive); /* current directory */
+const char *sim_drive_root(uint8_t drive);      /* 0 when none */
+int sim_directory_count();
+const char *sim_directory(int i);
+
+#endif
