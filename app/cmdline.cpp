@@ -7,11 +7,11 @@
 
 void show_usage()
 {
-	printf("PELTRAX V1.1\n");
-	printf("Usage : PELTRAX D:[=PATH]\n");
-	printf(" or   : PELTRAX [D:=]PATH\n");
-	printf(" or   : PELTRAX -DEL [D:]\n");
-	printf(" or   : PELTRAX ? [D:]");
+	printf("PELTRAX V1.1\n"
+	       "Usage : PELTRAX D:[=PATH]\n"
+	       " or   : PELTRAX [D:=]PATH\n"
+	       " or   : PELTRAX -DEL [D:]\n"
+	       " or   : PELTRAX ? [D:]");
 	exit(0);
 }
 
@@ -57,6 +57,8 @@ void parse_command_line(int argc, char **argv)
 
 	if (!a)
 		show_usage();
+	request.function = AssignRoot;
+	request.drive = 0;
 	memset(request.path, 0, PATH_BUFFER_SIZE);
 	if (!check_shell_version()) {
 		printf("\nWrong NetWare Shell Version\n%c", BELL);

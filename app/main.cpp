@@ -1,6 +1,6 @@
 #include "peltrax.h"
 
-RootRequest request = {AssignRoot, 0, {}};
+RootRequest request;
 
 int peltrax_main(int argc, char **argv)
 {

@@ -18,7 +18,8 @@ struct RootRequest {
 
 extern RootRequest request;
 
-int peltrax_main(int argc, char **argv);
+/* The entry routine, called by the start-up code of each platform. */
+extern "C" int peltrax_main(int argc, char **argv);
 void parse_command_line(int argc, char **argv);
 [[noreturn]] void show_usage();
 [[noreturn]] void report_failure(uint8_t code, const char *path);

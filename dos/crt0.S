@@ -1,0 +1,145 @@
+/* Start-up of a .COM program.  DOS enters at 100h with CS = DS = ES = SS
+ * = the segment of the program segment prefix and SP near the top of
+ * that segment; the C++ code needs a 386, so the CPU is checked first. */
+#undef i386 /* a predefined macro, and an architecture name here */
+
+	.section .text.start, "ax"
+	.code16
+	.globl _start
+_start:
+	/* Only 8086 instructions until the CPU is known: FLAGS bits 12-15
+	 * are stuck at one on an 8086 and at zero on a 286 in real mode;
+	 * a 386 lets them change. */
+	.arch i8086
+	pushf
+	pop	%ax
+	mov	%ax, %cx
+	and	$0x0FFF, %ax
+	push	%ax
+	popf
+	pushf
+	pop	%ax
+	and	$0xF000, %ax
+	cmp	$0xF000, %ax
+	je	old_cpu
+	mov	%cx, %ax
+	or	$0xF000, %ax
+	push	%ax
+	popf
+	pushf
+	pop	%ax
+	test	$0xF000, %ax
+	jz	old_cpu
+	push	%cx
+	popf
+
+	.arch i386
+	/* DOS does not clear memory past the image. */
+	cld
+	xorl	%eax, %eax
+	movw	$__bss_start, %di
+	movw	$__bss_dwords, %cx
+	rep stosl
+
+	/* The program's name.  DOS 3 and later put a count word of 1 and
+	 * the full name after the empty string that closes the
+	 * environment; DOS 2 puts nothing there, and the name stays "". */
+	movw	$name, %di
+	movw	0x2C, %ax
+	testw	%ax, %ax
+	jz	2f
+	movw	%ax, %fs
+	xorw	%si, %si
+0:	cmpb	$0, %fs:(%si)
+	je	1f
+	cmpw	$0x8000, %si		/* no closing string: not an environment */
+	jae	2f
+3:	lodsb	%fs:(%si), %al
+	testb	%al, %al
+	jnz	3b
+	jmp	0b
+1:	cmpw	$1, %fs:1(%si)
+	jne	2f
+	addw	$3, %si
+	movw	$127, %cx
+4:	lodsb	%fs:(%si), %al
+	stosb
+	testb	%al, %al
+	loopnz	4b
+2:	movb	$0, (%di)
+
+	/* The argument list from the command tail at 81h, as DOS C
+	 * runtimes make it: blanks and tabs separate arguments, a double
+	 * quote starts or ends a run in which they do not and is itself
+	 * dropped; an argument begins with its first character, so an
+	 * empty pair of quotes gives none.  DL: inside quotes, DH: inside
+	 * an argument.  Each tail byte gives at most one byte of text. */
+	movw	$args, %bx
+	movl	$name, (%bx)
+	addw	$4, %bx
+	movw	$text, %di
+	movw	$0x81, %si
+	movzbw	0x80, %cx
+	cmpw	$127, %cx
+	jbe	5f
+	movw	$127, %cx
+5:	xorw	%dx, %dx
+	jcxz	9f
+6:	lodsb
+	cmpb	$'\r', %al
+	je	9f
+	cmpb	$'"', %al
+	jne	7f
+	xorb	$1, %dl
+	jmp	8f
+7:	testb	%dl, %dl
+	jnz	10f
+	cmpb	$' ', %al
+	je	11f
+	cmpb	$'\t', %al
+	jne	10f
+11:	testb	%dh, %dh		/* a separator ends an open argument */
+	jz	8f
+	movb	$0, %dh
+	movb	$0, %al
+	stosb
+	jmp	8f
+10:	testb	%dh, %dh		/* a character opens one if none is */
+	jnz	12f
+	movb	$1, %dh
+	movzwl	%di, %ebp
+	movl	%ebp, (%bx)
+	addw	$4, %bx
+12:	stosb
+8:	loop	6b
+9:	movb	$0, (%di)
+	movl	$0, (%bx)
+
+	/* peltrax_main(argc, argv), then exit with what it returns. */
+	movw	%bx, %ax
+	subw	$args, %ax
+	shrw	$2, %ax
+	movzwl	%ax, %eax
+	movl	$args, %edx
+	calll	peltrax_main
+	calll	exit
+
+	.arch i8086
+old_cpu:
+	mov	$need_386, %dx
+	mov	$0x09, %ah
+	int	$0x21
+	mov	$0x4C01, %ax
+	int	$0x21
+
+	.section .rodata.start, "a"
+need_386:
+	.ascii	"PELTRAX needs a 386 or later\r\n$"
+
+	/* Written before they are read, so not cleared. */
+	.section .noinit, "aw", @nobits
+name:	.space	128
+text:	.space	128		/* 127 tail bytes and a last NUL */
+args:	.space	4 * 66		/* name, at most 64 arguments, end */
+
+	.section .note.GNU-stack, "", @progbits

@@ -1,0 +1,8 @@
+#ifndef DOS_STRINGS_H
+#define DOS_STRINGS_H
+
+#include <stddef.h>
+
+extern "C" int strncasecmp(const char *a, const char *b, size_t n);
+
+#endif

@@ -1,0 +1,26 @@
+/* The shell operations in their DOS register form.  One block serves
+ * both requests, so whatever a register held after the version request
+ * goes in again with the drive-root request unless it is set here. */
+#include "../dos/dos.h"
+#include "shell.h"
+
+static Registers regs;
+
+uint8_t query_shell_version()
+{
+	regs.ax = 0xEA00;
+	regs.bx = 0; /* a missing shell leaves BH = 0 */
+	int21(regs);
+	return regs.bh;
+}
+
+ShellAnswer call_drive_root(RootFunction function, uint8_t drive,
+			    const char *path)
+{
+	regs.ah = 0xE9;
+	regs.al = function;
+	regs.bl = drive;
+	regs.dx = (uint16_t)(uintptr_t)path; /* DS is our own segment */
+	int21(regs);
+	return ShellAnswer{regs.carry, regs.al};
+}

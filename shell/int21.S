@@ -1,0 +1,31 @@
+/* The glove box: loads the register block at EAX into the CPU, issues
+ * INT 21h and stores every register and the carry back into it.  DS is
+ * the program's own segment throughout. */
+#undef i386
+
+	.code16
+	.arch i386
+	.text
+	.globl int21
+int21:	pushal
+	pushw	%ax
+	movw	%ax, %bp
+	movw	0(%bp), %ax
+	movw	2(%bp), %bx
+	movw	4(%bp), %cx
+	movw	6(%bp), %dx
+	movw	8(%bp), %si
+	movw	10(%bp), %di
+	int	$0x21
+	popw	%bp			/* leaves the carry as it is */
+	movw	%ax, 0(%bp)
+	movw	%bx, 2(%bp)
+	movw	%cx, 4(%bp)
+	movw	%dx, 6(%bp)
+	movw	%si, 8(%bp)
+	movw	%di, 10(%bp)
+	setc	12(%bp)
+	popal
+	retl
+
+	.section .note.GNU-stack, "", @progbits

@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""Runs DOS command lines in one headless DOSBox session.
+
+    dosrun.py [--files FILE...] [--script FILE] [--json] [--timeout SECONDS]
+              [--] [LINE...]
+
+Every run starts DOSBox (Debian's dosbox 0.74) with no window and no
+sound, on a fresh temporary directory mounted as drive C:. The FILEs are
+copied into C:\\ under their upper-cased names, which must be valid 8.3
+names. The command lines, those of --script (one a line, blank lines
+skipped) followed by the LINE arguments, then run in order in one batch
+file, so whatever a line leaves behind (a resident program, the current
+directory, the environment) is there for the lines after it.
+
+For each line the runner records:
+- the exact bytes the line wrote to standard output, captured by DOS
+  redirection (LINE > file) and read back untouched, so CR LF and control
+  characters such as the bell (07h) survive. Text written straight to
+  the screen (BIOS or video memory) is not captured.
+- the ERRORLEVEL after it, 0..255. A built-in command such as ECHO or CD
+  leaves the ERRORLEVEL as it was, as it does in DOS.
+
+A line starting with "!" runs as it is, without the capture (for
+instance a resident install or CD); its ERRORLEVEL is still recorded
+and its output is None (JSON null). A captured line must not redirect
+its own output. The lines run inside a batch file with ECHO OFF: %NAME%
+expands to an environment variable, so write a literal % as %%. A batch
+file must be started with CALL, or the lines after it are lost. The
+runner's own files are in C:\\DOSRUN.
+
+Output: for each line "C>LINE", its output bytes, "ERRORLEVEL n". With
+--json, a list of {"line", "output", "errorlevel"} objects, where
+"output" holds the bytes as a latin-1 string (one character per byte,
+U+0000..U+00FF) or null.
+
+The session is killed after --timeout seconds (default 60). When DOSBox
+is missing, does not start, or does not run every line, the runner
+prints the lines that did finish, then a one-line message on standard
+error, and exits with status 1.
+
+Python API:
+    run_session(files, lines, timeout=60) -> [(line, output, errorlevel)]
+raises DosRunError (with .results holding the lines that finished) or
+ValueError for bad input.
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+DEFAULT_TIMEOUT = 60
+MAX_LINES = 9999
+WORK = "DOSRUN"  # the runner's directory on C:
+
+CONFIG = """\
+[sdl]
+fullscreen=false
+output=surface
+[dosbox]
+machine=svga_s3
+memsize=16
+[render]
+frameskip=10
+[cpu]
+core=auto
+cycles=max
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[midi]
+mpu401=none
+mididevice=none
+[joystick]
+joysticktype=none
+[serial]
+serial1=disabled
+serial2=disabled
+serial3=disabled
+serial4=disabled
+[dos]
+keyboardlayout=none
+[ipx]
+ipx=false
+[autoexec]
+@echo off
+mount c "{drive}"
+c:
+call C:\\{work}\\RUN.BAT
+exit
+"""
+
+_NAME_83 = re.compile(r"[A-Z0-9!#$%&'()@^_`{}~-]{1,8}(\.[A-Z0-9!#$%&'()@^_`{}~-]{1,3})?")
+
+
+class DosRunError(Exception):
+    """The session did not run every line; .results holds those that did."""
+
+    def __init__(self, message, results=()):
+        super().__init__(message)
+        self.results = list(results)
+
+
+def errorlevel_batch():
+    """Returns EL.BAT, which writes the current ERRORLEVEL to E<%1>.TXT.
+
+    DOSBox's shell has IF ERRORLEVEL n (true when ERRORLEVEL >= n) and
+    GOTO but no FOR and no %ERRORLEVEL%, so the value is found by a
+    binary search: 8 tests. The lower half of each test follows it
+    directly, so only the upper half costs a GOTO, which DOSBox resolves
+    by scanning the file from its start.
+    """
+
+    def search(lo, hi):
+        if lo == hi:
+            return [f"ECHO {lo}> C:\\{WORK}\\E%1.TXT", "GOTO END"]
+        mid = (lo + hi + 1) // 2
+        label = f"N{mid}_{hi}"
+        return ([f"IF ERRORLEVEL {mid} GOTO {label}"] + search(lo, mid - 1) +
+                [f":{label}"] + search(mid, hi))
+
+    return search(0, 255) + [":END"]
+
+
+def run_batch(lines):
+    """Returns RUN.BAT: each line, its capture and its ERRORLEVEL record."""
+    out = ["@ECHO OFF"]
+    for n, line in enumerate(lines, 1):
+        if line.startswith("!"):
+            out.append(line[1:])
+        else:
+            out.append(f"{line} > C:\\{WORK}\\O{n:04d}.TXT")
+        out.append(f"CALL C:\\{WORK}\\EL.BAT {n:04d}")
+    out.append(f"ECHO end> C:\\{WORK}\\END.TXT")
+    return out
+
+
+def check_lines(lines):
+    if not lines:
+        raise ValueError("no command lines given")
+    if len(lines) > MAX_LINES:
+        raise ValueError(f"more than {MAX_LINES} command lines")
+    for line in lines:
+        text = line[1:] if line.startswith("!") else line
+        if not text.strip():
+            raise ValueError("empty command line")
+        if "\r" in line or "\n" in line or "\x1a" in line:
+            raise ValueError(f"line break in command line {line!r}")
+        if not line.startswith("!") and ">" in line:
+            raise ValueError(f"captured line redirects its own output: {line!r} "
+                             "(start it with ! to run it as is)")
+        try:
+            line.encode("cp437")
+        except UnicodeEncodeError:
+            raise ValueError(f"command line not in code page 437: {line!r}") from None
+
+
+def dos_name(path):
+    name = os.path.basename(path).upper()
+    if not _NAME_83.fullmatch(name) or name == WORK:
+        raise ValueError(f"not a DOS 8.3 file name: {os.path.basename(path)!r}")
+    return name
+
+
+def write_dos_text(path, lines):
+    with open(path, "wb") as f:
+        f.write("".join(l + "\r\n" for l in lines).encode("cp437"))
+
+
+def last_log_line(path):
+    try:
+        with open(path, "rb") as f:
+            lines = f.read().decode("latin-1").strip().splitlines()
+    except OSError:
+        return ""
+    return lines[-1].strip() if lines else ""
+
+
+def run_session(files, lines, timeout=DEFAULT_TIMEOUT):
+    """Runs lines in one DOSBox session with files on C:.
+
+    Returns a list of (line, output bytes or None, errorlevel), one per
+    line, in order.
+    """
+    lines = list(lines)
+    check_lines(lines)
+    names = {}
+    for path in files:
+        name = dos_name(path)
+        if name in names:
+            raise ValueError(f"two files named {name}: {names[name]!r} and {path!r}")
+        if not os.path.isfile(path):
+            raise ValueError(f"no such file: {path!r}")
+        names[name] = path
+    dosbox = shutil.which("dosbox")
+    if dosbox is None:
+        raise DosRunError("dosbox is not installed (apt-get install dosbox)")
+
+    with tempfile.TemporaryDirectory(prefix="dosrun-") as tmp:
+        drive = os.path.join(tmp, "c")
+        work = os.path.join(drive, WORK)
+        os.makedirs(work)
+        for name, path in names.items():
+            shutil.copyfile(path, os.path.join(drive, name))
+        write_dos_text(os.path.join(work, "EL.BAT"), errorlevel_batch())
+        write_dos_text(os.path.join(work, "RUN.BAT"), run_batch(lines))
+        conf = os.path.join(tmp, "dosbox.conf")
+        with open(conf, "w") as f:
+            f.write(CONFIG.format(drive=drive, work=WORK))
+        log = os.path.join(tmp, "dosbox.log")
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
+                   HOME=tmp)  # keeps the user's DOSBox mapper and config out
+        status = None
+        with open(log, "wb") as logf:
+            try:
+                proc = subprocess.Popen([dosbox, "-conf", conf], cwd=tmp, env=env,
+                                        stdin=subprocess.DEVNULL, stdout=logf,
+                                        stderr=subprocess.STDOUT)
+            except OSError as e:
+                raise DosRunError(f"dosbox does not start: {e}") from None
+            try:
+                status = proc.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+
+        results = collect(work, lines)
+        if len(results) == len(lines) and os.path.exists(os.path.join(work, "END.TXT")):
+            return results
+        where = (f"after {len(results)} of {len(lines)} lines, "
+                 f"in line {len(results) + 1}: {lines[len(results)]!r}"
+                 if len(results) < len(lines) else "after the last line")
+        if status is None:
+            raise DosRunError(f"DOSBox did not finish within {timeout:g} s, "
+                              f"stopped {where}", results)
+        detail = last_log_line(log) if status else ""
+        raise DosRunError(f"DOSBox ended (status {status}) {where}"
+                          + (f"; it said: {detail}" if detail else ""), results)
+
+
+def collect(work, lines):
+    """Reads back the results of the lines that finished, in order."""
+    results = []
+    for n, line in enumerate(lines, 1):
+        try:
+            with open(os.path.join(work, f"E{n:04d}.TXT"), "rb") as f:
+                level = int(f.read().strip())
+        except (OSError, ValueError):
+            break
+        output = None
+        if not line.startswith("!"):
+            with open(os.path.join(work, f"O{n:04d}.TXT"), "rb") as f:
+                output = f.read()
+        results.append((line, output, level))
+    return results
+
+
+def print_results(results, as_json):
+    if as_json:
+        doc = [{"line": line,
+                "output": None if out is None else out.decode("latin-1"),
+                "errorlevel": level} for line, out, level in results]
+        sys.stdout.write(json.dumps(doc, indent=1) + "\n")
+        return
+    out = sys.stdout.buffer
+    for line, output, level in results:
+        out.write(f"C>{line}\n".encode("cp437"))
+        if output:
+            out.write(output if output.endswith(b"\n") else output + b"\n")
+        out.write(f"ERRORLEVEL {level}\n".encode())
+    out.flush()
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(
+        description="Run DOS command lines in one headless DOSBox session.")
+    ap.add_argument("--files", nargs="+", default=[], metavar="FILE",
+                    help="files to copy into C:\\ (8.3 names, upper-cased)")
+    ap.add_argument("--script", metavar="FILE",
+                    help="file of command lines, one a line, run before LINEs")
+    ap.add_argument("--json", action="store_true", help="print results as JSON")
+    ap.add_argument("--timeout", type=float, default=DEFAULT_TIMEOUT,
+                    metavar="SECONDS", help="kill DOSBox after this long (default 60)")
+    ap.add_argument("lines", nargs="*", metavar="LINE",
+                    help="DOS command line; a leading ! runs it without capture")
+    args = ap.parse_args(argv)
+    lines = []
+    try:
+        if args.script:
+            with open(args.script, encoding="cp437") as f:
+                lines = [l.rstrip("\r\n") for l in f if l.strip()]
+        lines += args.lines
+        results = run_session(args.files, lines, timeout=args.timeout)
+    except (ValueError, OSError) as e:
+        print(f"dosrun: {e}", file=sys.stderr)
+        return 1
+    except DosRunError as e:
+        print_results(e.results, args.json)
+        print(f"dosrun: {e}", file=sys.stderr)
+        return 1
+    print_results(results, args.json)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

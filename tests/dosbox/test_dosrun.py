@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Self-test of dosrun.py against the real DOSBox."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import dosrun  # noqa: E402
+
+# T.COM n: writes "HI" CR LF BEL to handle 1, exits with the decimal n.
+T_SOURCE = r"""
+.code16
+    mov $0x40, %ah
+    mov $1, %bx
+    mov $5, %cx
+    mov $msg+0x100, %dx
+    int $0x21
+    mov $0x81, %si          # command tail
+    xor %bx, %bx
+skip:
+    lodsb
+    cmp $' ', %al
+    je skip
+digit:
+    sub $'0', %al
+    cmp $9, %al
+    ja done
+    imul $10, %bx, %bx
+    add %al, %bl
+    lodsb
+    jmp digit
+done:
+    mov %bl, %al
+    mov $0x4c, %ah
+    int $0x21
+msg:
+    .ascii "HI\r\n"
+    .byte 7
+"""
+HI = b"HI\r\n\x07"
+
+
+def assemble(source, out):
+    obj = out + ".o"
+    subprocess.run(["as", "--32", "-o", obj, "-"], input=source.encode(), check=True)
+    subprocess.run(["objcopy", "-O", "binary", obj, out], check=True)
+
+
+class DosRunTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.t_com = os.path.join(cls.tmp.name, "t.com")
+        assemble(T_SOURCE, cls.t_com)
+        cls.hang_com = os.path.join(cls.tmp.name, "hang.com")
+        with open(cls.hang_com, "wb") as f:
+            f.write(b"\xeb\xfe")  # jmp $
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_lines_run_in_order_in_one_session(self):
+        expected = [
+            ("T 0", HI, 0),
+            ("T 1", HI, 1),
+            ("T 3", HI, 3),
+            ("T 152", HI, 152),
+            ("T 255", HI, 255),
+            ("ECHO hello", b"hello\r\n", 255),  # a built-in keeps ERRORLEVEL
+            ("!T 3", None, 3),
+            ("!MD SUB", None, 3),
+            ("!CD SUB", None, 3),
+            ("CD", b"C:\\SUB\r\n", 3),
+            ("C:\\T 7", HI, 7),
+        ]
+        got = dosrun.run_session([self.t_com], [line for line, _, _ in expected])
+        self.assertEqual(got, expected)
+
+    def test_every_errorlevel(self):
+        # 37 is odd, so n * 37 % 256 visits every value once, out of order.
+        levels = [n * 37 % 256 for n in range(256)]
+        got = dosrun.run_session([self.t_com], [f"T {n}" for n in levels])
+        self.assertEqual(got, [(f"T {n}", HI, n) for n in levels])
+
+    def test_unfinished_session_fails_with_the_lines_that_ran(self):
+        cases = [
+            ("HANG", 3, "did not finish within 3 s, stopped after 1 of 3 lines, "
+                        "in line 2: 'HANG'"),
+            ("!EXIT", 30, "ended (status 0) after 1 of 3 lines, in line 2: '!EXIT'"),
+        ]
+        for line, timeout, message in cases:
+            with self.subTest(line=line):
+                with self.assertRaises(dosrun.DosRunError) as cm:
+                    dosrun.run_session([self.t_com, self.hang_com],
+                                       ["T 1", line, "T 2"], timeout=timeout)
+                self.assertEqual(str(cm.exception), "DOSBox " + message)
+                self.assertEqual(cm.exception.results, [("T 1", HI, 1)])
+
+    def test_bad_input_is_refused(self):
+        long_name = os.path.join(self.tmp.name, "longname.com")
+        cases = [
+            ([], []),
+            ([], [""]),
+            ([], ["!"]),
+            ([], ["T 1 > X.TXT"]),
+            ([], ["T 1\r\nT 2"]),
+            ([long_name], ["T 1"]),
+            ([self.t_com, self.t_com], ["T 1"]),
+            ([os.path.join(self.tmp.name, "none.com")], ["T 1"]),
+        ]
+        for files, lines in cases:
+            with self.subTest(files=files, lines=lines):
+                with self.assertRaises(ValueError):
+                    dosrun.run_session(files, lines)
+
+    def cli(self, *args, env=None):
+        return subprocess.run(
+            [sys.executable, dosrun.__file__, *args], env=env,
+            stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+
+    def test_cli(self):
+        script = os.path.join(self.tmp.name, "lines.txt")
+        with open(script, "w") as f:
+            f.write("T 9\n\n!T 4\n")
+        run = self.cli("--json", "--script", script, "--files", self.t_com,
+                       "--", "ECHO a\x07b")
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        self.assertEqual(json.loads(run.stdout), [
+            {"line": "T 9", "output": "HI\r\n\x07", "errorlevel": 9},
+            {"line": "!T 4", "output": None, "errorlevel": 4},
+            {"line": "ECHO a\x07b", "output": "a\x07b\r\n", "errorlevel": 4},
+        ])
+
+        run = self.cli("--files", self.t_com, "--", "T 2", "!T 5")
+        self.assertEqual((run.returncode, run.stdout, run.stderr),
+                         (0, b"C>T 2\nHI\r\n\x07\nERRORLEVEL 2\n"
+                             b"C>!T 5\nERRORLEVEL 5\n", b""))
+
+    def test_cli_without_dosbox(self):
+        empty = os.path.join(self.tmp.name, "empty")
+        os.makedirs(empty, exist_ok=True)
+        run = self.cli("ECHO hi", env=dict(os.environ, PATH=empty))
+        self.assertEqual((run.returncode, run.stdout, run.stderr),
+                         (1, b"", b"dosrun: dosbox is not installed "
+                                  b"(apt-get install dosbox)\n"))
+
+
+if __name__ == "__main__":
+    unittest.main()
