@@ -46,19 +46,12 @@ static void take_path(const char *text)
 
 void parse_command_line(int argc, char **argv)
 {
-	const char *arg[2] = {0, 0};
-	int n = 0;
-
-	/* Empty arguments do not count, as on DOS. */
-	for (int i = 1; i < argc && n < 2; i++)
-		if (argv[i][0] != '\0')
-			arg[n++] = argv[i];
-	const char *a = arg[0], *b = arg[1];
+	const char *a = argc > 1 ? argv[1] : 0;
+	const char *b = argc > 2 ? argv[2] : 0;
 
 	if (!a)
 		show_usage();
 	request.function = AssignRoot;
-	request.drive = 0;
 	memset(request.path, 0, PATH_BUFFER_SIZE);
 	if (!check_shell_version()) {
 		printf("\nWrong NetWare Shell Version\n%c", BELL);

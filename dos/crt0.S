@@ -7,33 +7,29 @@
 	.code16
 	.globl _start
 _start:
-	/* Only 8086 instructions until the CPU is known: FLAGS bits 12-15
-	 * are stuck at one on an 8086 and at zero on a 286 in real mode;
-	 * a 386 lets them change. */
+	/* Only 8086 instructions until the CPU is known.  Try to set
+	 * FLAGS bits 12-14 with bit 15 clear: an 8086 reads all four back
+	 * as ones, a 286 in real mode as zeros, a 386 as written. */
 	.arch i8086
 	pushf
 	pop	%ax
 	mov	%ax, %cx
 	and	$0x0FFF, %ax
+	or	$0x7000, %ax
 	push	%ax
 	popf
 	pushf
 	pop	%ax
-	and	$0xF000, %ax
-	cmp	$0xF000, %ax
-	je	old_cpu
-	mov	%cx, %ax
-	or	$0xF000, %ax
-	push	%ax
-	popf
-	pushf
-	pop	%ax
-	test	$0xF000, %ax
-	jz	old_cpu
 	push	%cx
 	popf
+	and	$0xF000, %ax
+	cmp	$0x7000, %ax
+	jne	old_cpu
 
 	.arch i386
+	/* The C++ code addresses the stack through ESP, of which DOS
+	 * promises only the low half. */
+	movzwl	%sp, %esp
 	/* DOS does not clear memory past the image. */
 	cld
 	xorl	%eax, %eax
@@ -80,10 +76,8 @@ _start:
 	movw	$text, %di
 	movw	$0x81, %si
 	movzbw	0x80, %cx
-	cmpw	$127, %cx
-	jbe	5f
-	movw	$127, %cx
-5:	xorw	%dx, %dx
+	andb	$0x7F, %cl		/* the tail ends before 100h */
+	xorw	%dx, %dx
 	jcxz	9f
 6:	lodsb
 	cmpb	$'\r', %al
@@ -112,14 +106,14 @@ _start:
 	addw	$4, %bx
 12:	stosb
 8:	loop	6b
-9:	movb	$0, (%di)
-	movl	$0, (%bx)
+9:	xorl	%eax, %eax
+	stosb
+	movl	%eax, (%bx)
 
 	/* peltrax_main(argc, argv), then exit with what it returns. */
-	movw	%bx, %ax
+	movzwl	%bx, %eax
 	subw	$args, %ax
 	shrw	$2, %ax
-	movzwl	%ax, %eax
 	movl	$args, %edx
 	calll	peltrax_main
 	calll	exit

@@ -9,19 +9,30 @@
 
 /* printf(format, ...): %s, %c, %d and %X, no flags or widths.  Output
  * is gathered in a buffer and written to handle 1 when it is full and
- * at exit, so a run normally writes once.  Every "\n" leaves as CR LF. */
+ * at exit, so a run normally writes once.  Every "\n" leaves as CR LF.
+ * Inside, DI is the next free byte of the buffer. */
 	.globl printf
 printf:
 	pushal
 	movw	%sp, %bp
 	movw	36(%bp), %si		/* 32 bytes saved, the return address */
 	leaw	40(%bp), %bx		/* the first argument */
+	movw	used, %di
+	addw	$out, %di
 next:	lodsb
-	testb	%al, %al
-	jz	done
 	cmpb	$'%', %al
-	jne	emit
-	lodsb
+	je	conv
+	cmpb	$' ', %al		/* printable and room: the short way */
+	jb	ctrl
+	cmpw	$out + OUT_SIZE, %di
+	jae	emit
+	stosb
+	jmp	next
+ctrl:	testb	%al, %al
+	jz	done
+emit:	call	putc
+	jmp	next
+conv:	lodsb
 	movl	(%bx), %edx		/* the argument, if it takes one */
 	addw	$4, %bx
 	cmpb	$'c', %al
@@ -36,9 +47,8 @@ next:	lodsb
 	je	num
 	subw	$4, %bx			/* "%%" or unknown: no argument */
 	testb	%al, %al
-	jz	done
-emit:	call	putc
-	jmp	next
+	jnz	emit
+	jmp	done
 chr:	movb	%dl, %al
 	jmp	emit
 str:	movb	(%edx), %al
@@ -53,11 +63,11 @@ dec:	testl	%edx, %edx
 	movb	$'-', %al
 	call	putc
 num:	movl	%edx, %eax
-	xorw	%di, %di
+	xorw	%bp, %bp
 1:	xorl	%edx, %edx
 	divl	%ecx
 	pushw	%dx
-	incw	%di
+	incw	%bp
 	testl	%eax, %eax
 	jnz	1b
 2:	popw	%ax
@@ -66,57 +76,66 @@ num:	movl	%edx, %eax
 	jbe	3f
 	addb	$'A' - '9' - 1, %al
 3:	call	putc
-	decw	%di
+	decw	%bp
 	jnz	2b
 	jmp	next
-done:	popal
+done:	subw	$out, %di
+	movw	%di, used
+	popal
 	xorl	%eax, %eax
 	retl
 
-/* Puts AL in the buffer, a CR before a LF.  Keeps every register. */
+/* Stores AL at DI, a CR before a LF, writing the buffer out first when
+ * it is full. */
 putc:	cmpb	$'\n', %al
 	jne	1f
-	pushw	%ax
 	movb	$'\r', %al
-	call	putc
-	popw	%ax
-1:	cmpw	$OUT_SIZE, used
+	call	1f
+	movb	$'\n', %al
+1:	cmpw	$out + OUT_SIZE, %di
 	jb	2f
 	call	flush
-2:	pushw	%di
-	movw	used, %di
-	movb	%al, out(%di)
-	incw	used
-	popw	%di
+2:	stosb
 	ret
 
-/* Writes the buffer to standard output with INT 21h function 40h. */
+/* Writes the buffer up to DI to standard output with INT 21h function
+ * 40h; DI then points at its start again. */
 flush:	pushal
-	movw	used, %cx
-	jcxz	1f
+	movw	%di, %cx
 	movw	$out, %dx
+	subw	%dx, %cx
+	jcxz	1f
 	movw	$1, %bx
 	movb	$0x40, %ah
 	int	$0x21
-	movw	$0, used
 1:	popal
+	movw	$out, %di
 	ret
 
 /* exit(status): the buffer out, then INT 21h function 4Ch. */
 	.globl exit
-exit:	call	flush
+exit:	movw	used, %di
+	addw	$out, %di
+	call	flush
 	movb	$0x4C, %ah
 	int	$0x21
 
-/* memset(s, c, n) */
+/* memset(s, c, n): four bytes at a time, then the rest. */
 	.globl memset
-memset:	pushl	%edi
-	pushl	%eax
+memset:	pushal
 	movw	%ax, %di
 	movb	%dl, %al
+	movb	%al, %ah
+	movw	%ax, %dx
+	shll	$16, %eax
+	movw	%dx, %ax
+	movw	%cx, %dx
+	shrw	$2, %cx
+	rep stosl
+	movw	%dx, %cx
+	andw	$3, %cx
 	rep stosb
-	popl	%eax
-	popl	%edi
+	popal
 	retl
 
 /* strncasecmp(a, b, n): ASCII letters compare without regard to case. */

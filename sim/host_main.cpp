@@ -6,5 +6,5 @@
 int main(int argc, char **argv)
 {
 	sim_default_workstation();
-	return peltrax_main(argc, argv);
+	return host_start(argc, argv);
 }

@@ -83,7 +83,7 @@ Observed run_host(const std::vector<std::string> &args, void (*setup)())
 		close(log[0]);
 		dup2(out[1], 1);
 		atexit(send_log);
-		exit(peltrax_main((int)args.size() + 1, argv.data()));
+		exit(host_start((int)args.size() + 1, argv.data()));
 	}
 	close(out[1]);
 	close(log[1]);

@@ -23,10 +23,13 @@ For each line the runner records:
 A line starting with "!" runs as it is, without the capture (for
 instance a resident install or CD); its ERRORLEVEL is still recorded
 and its output is None (JSON null). A captured line must not redirect
-its own output. The lines run inside a batch file with ECHO OFF: %NAME%
-expands to an environment variable, so write a literal % as %%. A batch
-file must be started with CALL, or the lines after it are lost. The
-runner's own files are in C:\\DOSRUN.
+its own output. No line may hold control characters other than tab and
+ESC: DOSBox drops them from batch lines. The lines run inside a batch
+file with ECHO OFF: %NAME% expands to an environment variable, so write
+a literal % as %%. A batch file must be started with CALL, or the lines
+after it are lost, and its output is not captured: DOSBox redirects
+only the CALL itself, not the lines of the batch file. The runner's own
+files are in C:\\DOSRUN.
 
 Output: for each line "C>LINE", its output bytes, "ERRORLEVEL n". With
 --json, a list of {"line", "output", "errorlevel"} objects, where
@@ -155,8 +158,10 @@ def check_lines(lines):
         text = line[1:] if line.startswith("!") else line
         if not text.strip():
             raise ValueError("empty command line")
-        if "\r" in line or "\n" in line or "\x1a" in line:
-            raise ValueError(f"line break in command line {line!r}")
+        # DOSBox drops control characters other than tab and ESC from
+        # batch lines, so such a line would not run as written.
+        if any(ord(c) < 32 and c not in "\t\x1b" for c in line):
+            raise ValueError(f"control character in command line {line!r}")
         if not line.startswith("!") and ">" in line:
             raise ValueError(f"captured line redirects its own output: {line!r} "
                              "(start it with ! to run it as is)")
@@ -193,6 +198,8 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT):
     Returns a list of (line, output bytes or None, errorlevel), one per
     line, in order.
     """
+    if not timeout > 0:
+        raise ValueError(f"timeout must be positive: {timeout}")
     lines = list(lines)
     check_lines(lines)
     names = {}

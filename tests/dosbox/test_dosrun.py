@@ -109,6 +109,7 @@ class DosRunTest(unittest.TestCase):
             ([], ["!"]),
             ([], ["T 1 > X.TXT"]),
             ([], ["T 1\r\nT 2"]),
+            ([], ["ECHO \x07"]),
             ([long_name], ["T 1"]),
             ([self.t_com, self.t_com], ["T 1"]),
             ([os.path.join(self.tmp.name, "none.com")], ["T 1"]),
@@ -128,12 +129,13 @@ class DosRunTest(unittest.TestCase):
         with open(script, "w") as f:
             f.write("T 9\n\n!T 4\n")
         run = self.cli("--json", "--script", script, "--files", self.t_com,
-                       "--", "ECHO a\x07b")
+                       "--", "ECHO \u00e9")
         self.assertEqual((run.returncode, run.stderr), (0, b""))
         self.assertEqual(json.loads(run.stdout), [
             {"line": "T 9", "output": "HI\r\n\x07", "errorlevel": 9},
             {"line": "!T 4", "output": None, "errorlevel": 4},
-            {"line": "ECHO a\x07b", "output": "a\x07b\r\n", "errorlevel": 4},
+            # cp437 puts e acute at 82h; the output holds the byte as U+0082.
+            {"line": "ECHO \u00e9", "output": "\x82\r\n", "errorlevel": 4},
         ])
 
         run = self.cli("--files", self.t_com, "--", "T 2", "!T 5")

@@ -1,0 +1,300 @@
+/* PELTRAX.COM in the emulated CPU: the shared table of cases, then what
+ * only the DOS build has. */
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "../sim/sim.h"
+#include "emu.h"
+
+namespace
+{
+
+std::string crlf(const std::string &s)
+{
+	std::string out;
+	for (char c : s) {
+		if (c == '\n')
+			out += '\r';
+		out += c;
+	}
+	return out;
+}
+
+struct DosRun {
+	EmuRun emu;
+	std::vector<Req> requests;
+};
+
+DosRun run_case(const std::string &tail, void (*setup)(),
+		const EmuOptions &opt = {})
+{
+	sim_default_workstation();
+	if (setup)
+		setup();
+	int from = sim_request_count();
+	DosRun r{run_dos(tail, opt), {}};
+	r.requests = logged_requests(from);
+	return r;
+}
+
+/* What every run must keep to, whatever it prints. */
+void expect_clean(const EmuRun &e)
+{
+	EXPECT_EQ(e.fault, "");
+	EXPECT_TRUE(e.exited);
+	EXPECT_EQ(e.writes_outside, 0u);
+	EXPECT_TRUE(e.image_intact);
+}
+
+std::vector<Case> dos_cases()
+{
+	std::vector<Case> v;
+	for (const Case &c : CASES)
+		if (tail_for(c.args).size() <= 126) /* what DOS can pass */
+			v.push_back(c);
+	return v;
+}
+
+} // namespace
+
+class DosRunCase : public testing::TestWithParam<Case> {};
+
+TEST_P(DosRunCase, ShowsExactResult)
+{
+	const Case &c = GetParam();
+	DosRun r = run_case(tail_for(c.args), c.setup);
+	expect_clean(r.emu);
+	EXPECT_EQ(r.emu.out, crlf(c.out));
+	EXPECT_EQ(r.emu.status, c.status);
+	EXPECT_EQ(r.requests, c.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DosRunCase, testing::ValuesIn(dos_cases()),
+			 [](const testing::TestParamInfo<Case> &i) {
+				 return std::string(i.param.name);
+			 });
+
+TEST(Dos, SplitsTheCommandTail)
+{
+	struct {
+		const char *tail;
+		std::vector<Req> requests; /* after the version request */
+	} rows[] = {
+		{"F:=SYS:", {R(5, 6, "SYS:")}},
+		{"  \t F:=SYS:\t ", {R(5, 6, "SYS:")}},
+		{"\"a b\"", {R(5, 0, "a b")}},
+		{"F:=\"SYS:\tX Y\"", {R(5, 6, "SYS:\tX Y")}},
+		{"a\"\"b", {R(5, 0, "ab")}},
+		{"\"\" \"\"\t?", {R(7, 0, "?")}},
+		{"?\t\"g:\"", {R(7, 7, "?")}},
+		{"\"open quote", {R(5, 0, "open quote")}},
+		{"-DEL\tf:xyz extra", {R(6, 6, "")}},
+	};
+	for (auto &row : rows) {
+		SCOPED_TRACE(row.tail);
+		DosRun r = run_case(row.tail, 0);
+		expect_clean(r.emu);
+		std::vector<Req> want = {V()};
+		want.insert(want.end(), row.requests.begin(),
+			    row.requests.end());
+		EXPECT_EQ(r.requests, want);
+	}
+
+	/* The longest tail DOS passes, and a length byte past it. */
+	std::string path(123, 'p');
+	DosRun r = run_case("F:=" + path, 0);
+	expect_clean(r.emu);
+	EXPECT_EQ(r.requests, (std::vector<Req>{V(), R(5, 6, path)}));
+	r = run_case(std::string(127, 'q'), 0);
+	expect_clean(r.emu);
+	EXPECT_EQ(r.requests,
+		  (std::vector<Req>{V(), R(5, 0, std::string(127, 'q'))}));
+}
+
+TEST(Dos, OnlyBlanksAndEmptyQuotesShowUsage)
+{
+	for (const char *tail : {"", "   ", "\t", "\"\"", "\"\" \"\""}) {
+		SCOPED_TRACE(tail);
+		DosRun r = run_case(tail, 0);
+		expect_clean(r.emu);
+		EXPECT_EQ(r.emu.out, crlf(USAGE));
+		EXPECT_EQ(r.emu.status, 0);
+		EXPECT_TRUE(r.requests.empty());
+	}
+}
+
+TEST(Dos, RegistersGoingIntoBothRequests)
+{
+	DosRun r = run_case("?", 0);
+	expect_clean(r.emu);
+	ASSERT_EQ(r.emu.interrupts.size(), 4u);
+	const Interrupt &ver = r.emu.interrupts[0], &root = r.emu.interrupts[1];
+
+	/* The block starts all zero; the version request sets AX and BX. */
+	EXPECT_EQ(ver.in.ax, 0xEA00);
+	EXPECT_EQ(ver.in.bx, 0);
+	EXPECT_EQ(ver.in.cx, 0);
+	EXPECT_EQ(ver.in.dx, 0);
+	EXPECT_EQ(ver.in.si, 0);
+	EXPECT_EQ(ver.in.di, 0);
+
+	/* The drive-root request sets AH, AL, BL and DX; everything else
+	 * goes in as the version request left it. */
+	EXPECT_EQ(root.in.ax, 0xE907);
+	EXPECT_EQ(root.in.bx, (3 << 8) | 0); /* BH: major version */
+	EXPECT_EQ(root.in.cx, ver.out.cx);
+	EXPECT_EQ(root.in.si, ver.out.si);
+	EXPECT_EQ(root.in.di, ver.out.di);
+	EXPECT_EQ(root.in.ds, EMU_PSP_SEGMENT);
+	EXPECT_EQ(root.path, "?" + std::string(127, '\0'));
+
+	EXPECT_EQ(r.emu.interrupts[2].in.ax >> 8, 0x40);
+	EXPECT_EQ(r.emu.interrupts[3].in.ax, 0x4C00);
+}
+
+TEST(Dos, PathBufferHoldsTheTextThenZeros)
+{
+	DosRun r = run_case("D:=Abc:Def", 0, EmuOptions{});
+	expect_clean(r.emu);
+	ASSERT_GE(r.emu.interrupts.size(), 2u);
+	const Interrupt &root = r.emu.interrupts[1];
+	EXPECT_EQ(root.in.ax, 0xE905);
+	EXPECT_EQ(root.in.bx & 0xFF, 4);
+	EXPECT_EQ(root.path, "Abc:Def" + std::string(121, '\0'));
+	EXPECT_EQ(std::string(&r.emu.segment[root.in.dx],
+			      &r.emu.segment[root.in.dx] + 128),
+		  root.path);
+
+	/* A delete sends an empty buffer even after a long first word. */
+	r = run_case("-DELETE-THIS-LONG-WORD F:", 0);
+	ASSERT_GE(r.emu.interrupts.size(), 2u);
+	EXPECT_EQ(r.emu.interrupts[1].path, std::string(128, '\0'));
+}
+
+TEST(Dos, InterruptCountsPerRun)
+{
+	struct {
+		const char *tail;
+		void (*setup)();
+		size_t calls;
+	} rows[] = {
+		{"F:=PATH", 0, 4},
+		{"?", 0, 4},
+		{"", 0, 2},
+		{"-DEL x", 0, 3},
+		{"F:", [] { sim_set_shell(false, 0, 0); }, 3},
+	};
+	for (auto &row : rows) {
+		SCOPED_TRACE(row.tail);
+		DosRun r = run_case(row.tail, row.setup);
+		expect_clean(r.emu);
+		EXPECT_EQ(r.emu.interrupts.size(), row.calls);
+	}
+}
+
+TEST(Dos, ProgramNameFromTheEnvironment)
+{
+	EmuOptions opt;
+	opt.program = "C:\\TOOLS\\PELTRAX.COM";
+	DosRun r = run_case("?", 0, opt);
+	expect_clean(r.emu);
+	std::string mem(r.emu.segment.begin(), r.emu.segment.end());
+	EXPECT_NE(mem.find(opt.program + '\0', 0x100), std::string::npos);
+
+	/* DOS 2, no environment at all, and an empty one: the program
+	 * still runs as before. */
+	EmuOptions dos2;
+	dos2.dos3 = false;
+	EmuOptions empty;
+	empty.environment.clear();
+	for (const EmuOptions &o : {dos2, empty}) {
+		r = run_case("?", 0, o);
+		expect_clean(r.emu);
+		EXPECT_EQ(r.emu.out, "No root assigned");
+	}
+}
+
+TEST(Dos, RefusesACpuOlderThanA386)
+{
+	EmuOptions opt;
+	opt.old_cpu = true;
+	DosRun r = run_case("F:=SYS:", 0, opt);
+	EXPECT_TRUE(r.emu.exited);
+	EXPECT_EQ(r.emu.out, "PELTRAX needs a 386 or later\r\n");
+	EXPECT_EQ(r.emu.status, 1);
+	EXPECT_TRUE(r.requests.empty());
+}
+
+/* Random argument lists and shell answers: every run ends through
+ * function 4Ch within a bounded number of instructions, writes only
+ * inside its segment, and shows what the host build shows for the same
+ * argument list. */
+TEST(Dos, FuzzAgainstTheHostBuild)
+{
+	static const char alphabet[] = "?-DdEeLl:=\\@1[fFgGsSyY.ab%";
+	static void (*const setups[])() = {
+		0,
+		[] { sim_set_shell(false, 0, 0); },
+		[] { sim_set_shell(true, 2, 0); },
+		[] { sim_set_shell(true, 0xFF, 0xFF); },
+		[] { sim_fail_next(0x98); },
+		[] { sim_fail_next(0x03); },
+		[] { sim_fail_next(0x00); },
+		[] { sim_force_next(false, 0xFE); },
+		[] { sim_force_next(false, 0x00); },
+		[] { sim_answer_drive_root(AssignRoot, 6, "SYS:"); },
+	};
+	std::mt19937 rng(20261222);
+	auto pick = [&](int n) { return (int)(rng() % n); };
+
+	for (int run = 0; run < 300; run++) {
+		std::vector<std::string> args;
+		int nargs = pick(5);
+		for (int i = 0; i < nargs; i++) {
+			std::string a;
+			int len = pick(4) ? pick(8) : pick(40);
+			for (int k = 0; k < len; k++)
+				a += pick(12) ? alphabet[pick(sizeof alphabet - 1)]
+					      : ' ';
+			args.push_back(a);
+		}
+		std::string tail = tail_for(args);
+		if (tail.size() > 126)
+			continue;
+		void (*setup)() = setups[pick(10)];
+		SCOPED_TRACE("tail: " + tail);
+
+		DosRun dos = run_case(tail, setup);
+		Observed host = run_host(args, setup);
+		expect_clean(dos.emu);
+		EXPECT_LT(dos.emu.instructions, 10000u);
+		EXPECT_EQ(dos.emu.out, crlf(host.out));
+		EXPECT_EQ(dos.emu.status, host.status);
+		EXPECT_EQ(dos.requests, host.requests);
+		if (HasFailure())
+			break;
+	}
+}
+
+/* Tails no argument list produces: unbalanced quotes, control and high
+ * bytes, a length byte over 127. */
+TEST(Dos, FuzzRawTails)
+{
+	std::mt19937 rng(7);
+	for (int run = 0; run < 200; run++) {
+		std::string tail;
+		int len = (int)(rng() % 128);
+		for (int k = 0; k < len; k++) {
+			char c = (char)(rng() % 255 + 1);
+			tail += c == '\r' ? '"' : c;
+		}
+		SCOPED_TRACE(testing::PrintToString(tail));
+		DosRun r = run_case(tail, 0);
+		expect_clean(r.emu);
+		EXPECT_LT(r.emu.instructions, 10000u);
+		EXPECT_LE(r.requests.size(), 2u);
+		if (HasFailure())
+			break;
+	}
+}
