@@ -110,12 +110,13 @@ _start:
 	stosb
 	movl	%eax, (%bx)
 
-	/* peltrax_main(argc, argv), then exit with what it returns. */
+	/* dos_main(argc, argv), then exit with what it returns; each
+	 * program's link names its own entry routine as dos_main. */
 	movzwl	%bx, %eax
 	subw	$args, %ax
 	shrw	$2, %ax
 	movl	$args, %edx
-	calll	peltrax_main
+	calll	dos_main
 	calll	exit
 
 	.arch i8086
@@ -128,7 +129,7 @@ old_cpu:
 
 	.section .rodata.start, "a"
 need_386:
-	.ascii	"PELTRAX needs a 386 or later\r\n$"
+	.ascii	"This program needs a 386 or later\r\n$"
 
 	/* Written before they are read, so not cleared. */
 	.section .noinit, "aw", @nobits

@@ -120,6 +120,16 @@ exit:	movw	used, %di
 	movb	$0x4C, %ah
 	int	$0x21
 
+/* dos_keep(status, paragraphs): the buffer out, then INT 21h function
+ * 31h, which ends the program but keeps that much of its memory. */
+	.globl dos_keep
+dos_keep:
+	movw	used, %di
+	addw	$out, %di
+	call	flush
+	movb	$0x31, %ah
+	int	$0x21
+
 /* memset(s, c, n): four bytes at a time, then the rest. */
 	.globl memset
 memset:	pushal

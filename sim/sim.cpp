@@ -1,4 +1,5 @@
 #include <string.h>
+#include <strings.h>
 
 #include "sim.h"
 
@@ -343,6 +344,18 @@ ShellAnswer sim_answer_drive_root(uint8_t function, uint8_t drive,
 						    levels(ws.dir[d->base]))};
 	}
 	return fail(0x01); /* not a drive-root function */
+}
+
+void *sim_state(int *size)
+{
+	*size = (int)sizeof ws;
+	return &ws;
+}
+
+bool sim_pending_answer(ShellAnswer *answer)
+{
+	*answer = ws.forced_answer;
+	return ws.forced;
 }
 
 int sim_request_count()

@@ -54,6 +54,11 @@ ShellAnswer sim_answer_drive_root(uint8_t function, uint8_t drive,
  * the path the caller found at DS:DX; false for any other call. */
 bool sim_int21(Registers &r, const char *path);
 
+/* The whole workstation as one block of memory, for copying between a
+ * resident copy of the model and a transient one. */
+void *sim_state(int *size);
+bool sim_pending_answer(ShellAnswer *answer);
+
 /* Observation. */
 int sim_request_count();
 const SimRequest *sim_request(int i);

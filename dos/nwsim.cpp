@@ -1,0 +1,336 @@
+/* NWSIM: installs the simulated workstation shell resident under DOS,
+ * or talks to the resident copy. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <strings.h>
+
+#include "../sim/sim.h"
+#include "nwsim.h"
+
+const int MAX_MAPPINGS = 8;
+
+/* The end of the program's memory, from the link script. */
+extern "C" char __end[];
+
+extern "C" bool nwsim_request(Registers &r, const char *path)
+{
+	int size;
+
+	if (r.ax == NWSIM_CALL && r.bx == NWSIM_ASK) {
+		sim_state(&size);
+		r.ax = 0;
+		r.bx = NWSIM_ANSWER;
+		r.cx = (uint16_t)size;
+		r.dx = resident_segment;
+		r.carry = false;
+		return true;
+	}
+	return sim_int21(r, path);
+}
+
+static void usage()
+{
+	printf("NWSIM 1.1: a simulated NetWare workstation shell\n"
+	       "Install:  NWSIM [/V:3.26] [/D:F] [/L:ABC] [/M:G=SYS:LOGIN]... "
+	       "[/S:SYS:HOME\\USER]...\n"
+	       "  /V shell version, /D default drive, /L local drives,\n"
+	       "  /M map a drive (at most 8), /S add a server directory\n"
+	       "While resident:\n"
+	       "  NWSIM /CD F:PATH  change a network drive's directory\n"
+	       "  NWSIM /FAIL:98    the next drive-root request fails with "
+	       "code 98 (hex)\n"
+	       "  NWSIM /LIST       show the drive table\n"
+	       "  NWSIM /UNLOAD     remove NWSIM from memory\n");
+	exit(0);
+}
+
+[[noreturn]] static void fail(int status, const char *what, const char *arg)
+{
+	printf("NWSIM: %s%s\n", what, arg);
+	exit(status);
+}
+
+static int length(const char *s)
+{
+	int n = 0;
+	while (s[n])
+		n++;
+	return n;
+}
+
+/* A drive letter, A to Z in either case: 1 to 26, else 0. */
+static uint8_t drive_letter(char c)
+{
+	if (c >= 'a' && c <= 'z')
+		c -= 'a' - 'A';
+	return c >= 'A' && c <= 'Z' ? (uint8_t)(c - 'A' + 1) : 0;
+}
+
+/* A decimal or hexadecimal number of at most 255; -1 when it is not. */
+static int number(const char *s, unsigned base, const char **end)
+{
+	unsigned v = 0;
+	const char *p = s;
+
+	for (;; p++) {
+		unsigned d;
+		if (*p >= '0' && *p <= '9')
+			d = *p - '0';
+		else if (base == 16 && *p >= 'A' && *p <= 'F')
+			d = *p - 'A' + 10;
+		else if (base == 16 && *p >= 'a' && *p <= 'f')
+			d = *p - 'a' + 10;
+		else
+			break;
+		v = v * base + d;
+		if (v > 255)
+			return -1;
+	}
+	*end = p;
+	return p == s ? -1 : (int)v;
+}
+
+static bool is_switch(const char *arg, const char *name)
+{
+	int n = length(name);
+	return strncasecmp(arg, name, n) == 0 &&
+	       (arg[n] == '\0' || arg[n] == ':');
+}
+
+static void add_directory(const char *dir, const char *arg)
+{
+	bool volume = false;
+
+	for (const char *p = dir; *p; p++)
+		volume |= *p == ':';
+	if (length(dir) >= SIM_NAME_SIZE)
+		fail(1, "path too long: ", arg);
+	if (!volume)
+		fail(1, "no volume in ", arg);
+	if (!sim_add_directory(dir))
+		fail(1, "too many directories: ", arg);
+}
+
+/* Sets up the workstation from the install switches, all or nothing:
+ * any bad switch ends the run before NWSIM is resident. */
+static void configure(int argc, char **argv)
+{
+	int mappings = 0;
+
+	sim_default_workstation();
+	for (int i = 1; i < argc; i++) {
+		const char *a = argv[i], *v = a + 3, *end;
+		int major, minor;
+
+		if (is_switch(a, "/V")) {
+			major = number(v, 10, &end);
+			if (major < 0 || *end != '.')
+				fail(1, "bad version: ", a);
+			minor = number(end + 1, 10, &end);
+			if (minor < 0 || *end)
+				fail(1, "bad version: ", a);
+			sim_set_shell(true, (uint8_t)major, (uint8_t)minor);
+		} else if (is_switch(a, "/D")) {
+			if (!drive_letter(v[0]) || v[1])
+				fail(1, "bad drive: ", a);
+			sim_set_default_drive(drive_letter(v[0]));
+		} else if (is_switch(a, "/L")) {
+			if (!*v)
+				fail(1, "bad drive: ", a);
+			for (const char *p = v; *p; p++)
+				if (!drive_letter(*p))
+					fail(1, "bad drive: ", a);
+			for (const char *p = v; *p; p++)
+				sim_set_local(drive_letter(*p));
+		} else if (is_switch(a, "/M")) {
+			if (!drive_letter(v[0]) || v[1] != '=')
+				fail(1, "bad drive: ", a);
+			if (++mappings > MAX_MAPPINGS)
+				fail(1, "too many mappings (at most 8): ", a);
+			add_directory(v + 2, a);
+			sim_map_drive(drive_letter(v[0]), v + 2);
+		} else if (is_switch(a, "/S")) {
+			add_directory(v, a);
+		} else {
+			fail(1, "unknown switch: ", a);
+		}
+	}
+}
+
+/* The resident copy's segment, or 0 when there is none. */
+static uint16_t find_resident()
+{
+	Registers r = {};
+	int size;
+
+	r.ax = NWSIM_CALL;
+	r.bx = NWSIM_ASK;
+	int21(r);
+	sim_state(&size);
+	if (r.bx != NWSIM_ANSWER || r.carry || r.cx != size)
+		return 0;
+	return r.dx;
+}
+
+static FarPointer get_vector()
+{
+	Registers r = {};
+	uint16_t es = 0;
+
+	r.ax = 0x3521;
+	int21_segments(r, code_segment(), &es);
+	return FarPointer{r.bx, es};
+}
+
+static void set_vector(FarPointer to)
+{
+	Registers r = {};
+	uint16_t es = 0;
+
+	r.ax = 0x2521;
+	r.dx = to.offset;
+	int21_segments(r, to.segment, &es);
+}
+
+static void free_memory(uint16_t segment)
+{
+	Registers r = {};
+	uint16_t es = segment;
+
+	r.ah = 0x49;
+	int21_segments(r, code_segment(), &es);
+}
+
+static void install(int argc, char **argv)
+{
+	uint16_t *env = (uint16_t *)0x2C;
+	int major, minor;
+
+	if (find_resident())
+		fail(2, "already installed", "");
+	configure(argc, argv);
+	old_int21 = get_vector();
+	resident_segment = code_segment();
+	if (*env) {
+		free_memory(*env);
+		*env = 0;
+	}
+	set_vector(FarPointer{(uint16_t)(uintptr_t)nwsim_isr, resident_segment});
+	Registers v = {};
+	v.ax = 0xEA00;
+	sim_answer_version(v);
+	major = v.bh;
+	minor = v.bl;
+	printf("NWSIM installed: NetWare shell %d.%d\n", major, minor);
+	dos_keep(0, ((unsigned)(uintptr_t)__end + 15) / 16);
+}
+
+/* The resident copy's workstation, brought into this copy's model. */
+static uint16_t fetch()
+{
+	uint16_t seg = find_resident();
+	int size;
+	void *state = sim_state(&size);
+
+	if (!seg)
+		fail(2, "not installed", "");
+	far_read(seg, state, (unsigned)size);
+	return seg;
+}
+
+static void store(uint16_t seg)
+{
+	int size;
+	void *state = sim_state(&size);
+
+	far_write(seg, state, (unsigned)size);
+}
+
+static void list()
+{
+	ShellAnswer next;
+	Registers v = {};
+
+	v.ax = 0xEA00;
+	sim_answer_version(v);
+	printf("NetWare shell %d.%d, default drive %c:\n", v.bh, v.bl,
+	       'A' + sim_default_drive() - 1);
+	for (uint8_t d = 1; d <= SIM_DRIVES; d++) {
+		const char *root = sim_drive_root(d);
+		if (sim_drive_kind(d) == DriveLocal)
+			printf("%c: local\n", 'A' + d - 1);
+		else if (sim_drive_kind(d) == DriveMapped)
+			printf("%c: %s%s%s\n", 'A' + d - 1,
+			       sim_drive_directory(d), root ? ", root " : "",
+			       root ? root : "");
+	}
+	printf("Server:");
+	for (int i = 0; i < sim_directory_count(); i++)
+		printf(" %s", sim_directory(i));
+	printf("\n");
+	if (sim_pending_answer(&next))
+		printf("Next drive-root request: %s %X\n",
+		       next.failed ? "fails with code" : "answers",
+		       next.code);
+}
+
+static void unload(uint16_t seg)
+{
+	FarPointer now = get_vector(), old;
+
+	if (now.segment != seg ||
+	    now.offset != (uint16_t)(uintptr_t)nwsim_isr)
+		fail(3, "cannot unload, INT 21h was hooked after NWSIM", "");
+	far_read(seg, &old_int21, sizeof old_int21);
+	old = old_int21;
+	set_vector(old);
+	free_memory(seg);
+	printf("NWSIM removed\n");
+}
+
+extern "C" int nwsim_main(int argc, char **argv)
+{
+	const char *a = argc > 1 ? argv[1] : "";
+	const char *end;
+	uint16_t seg;
+	int code;
+
+	if (argc < 2 || a[0] != '/' || is_switch(a, "/V") ||
+	    is_switch(a, "/D") || is_switch(a, "/L") || is_switch(a, "/M") ||
+	    is_switch(a, "/S"))
+		install(argc, argv);
+	if (is_switch(a, "/?"))
+		usage();
+	if (is_switch(a, "/CD")) {
+		if (argc != 3 || !drive_letter(argv[2][0]) || argv[2][1] != ':')
+			fail(1, "use NWSIM /CD D:PATH", "");
+		if (length(argv[2]) > SIM_PATH_SIZE - 1)
+			fail(1, "path too long: ", argv[2]);
+		seg = fetch();
+		if (sim_change_directory(drive_letter(argv[2][0]), argv[2] + 2))
+			fail(3, "cannot change to ", argv[2]);
+		store(seg);
+		return 0;
+	}
+	if (argc > 2)
+		fail(1, "one switch at a time: ", a);
+	if (is_switch(a, "/FAIL")) {
+		code = a[5] == ':' ? number(a + 6, 16, &end) : -1;
+		if (code < 0 || *end)
+			fail(1, "bad code: ", a);
+		seg = fetch();
+		sim_fail_next((uint8_t)code);
+		store(seg);
+		return 0;
+	}
+	if (is_switch(a, "/LIST")) {
+		fetch();
+		list();
+		return 0;
+	}
+	if (is_switch(a, "/UNLOAD")) {
+		unload(fetch());
+		return 0;
+	}
+	fail(1, "unknown switch: ", a);
+}

@@ -1,0 +1,111 @@
+/* NWSIM's INT 21h handler.  The shell's requests (AX = EA00h, AH = E9h)
+ * go to the model in C++, on NWSIM's own stack and with its own DS and
+ * ES; everything else goes on to the previous handler with registers
+ * and flags as the caller left them. */
+#undef i386
+
+	.code16
+	.arch i386
+	.text
+	.globl nwsim_isr
+nwsim_isr:
+	pushf
+	cmpw	$0xEA00, %ax
+	je	1f
+	cmpb	$0xE9, %ah
+	je	1f
+	popf
+	ljmp	*%cs:old_int21
+1:	popf
+	pushf
+	popw	%cs:entry_flags
+
+	/* The caller's registers into the block, then onto our stack. */
+	movw	%ax, %cs:regs + 0
+	movw	%bx, %cs:regs + 2
+	movw	%cx, %cs:regs + 4
+	movw	%dx, %cs:regs + 6
+	movw	%si, %cs:regs + 8
+	movw	%di, %cs:regs + 10
+	movw	%ss, %cs:caller_ss
+	movw	%sp, %cs:caller_sp
+	movw	%cs, %ax
+	movw	%ax, %ss
+	movw	$stack_top, %sp
+	pushal
+	pushw	%ds
+	pushw	%es
+	pushfl
+	cld
+
+	/* The path at the caller's DS:DX, for the drive-root requests. */
+	movw	%ax, %es
+	movw	%dx, %si
+	movw	$path, %di
+	movw	$128, %cx
+	rep movsb
+	movw	%ax, %ds
+	movb	$0, path + 127
+
+	movl	$regs, %eax
+	movl	$path, %edx
+	calll	nwsim_request
+	movb	%al, %cs:handled
+
+	popfl
+	popw	%es
+	popw	%ds
+	popal
+	movw	%cs:caller_ss, %ss
+	movw	%cs:caller_sp, %sp
+	cmpb	$0, %cs:handled
+	jne	2f
+	movw	%cs:regs + 0, %ax	/* not ours after all */
+	pushw	%cs:entry_flags
+	popf
+	ljmp	*%cs:old_int21
+
+	/* Answered: the block's registers, and its carry in the flags
+	 * that IRET takes back from the caller's stack. */
+2:	pushw	%bp
+	movw	%sp, %bp
+	andw	$0xFFFE, 6(%bp)
+	cmpb	$0, %cs:regs + 12
+	je	3f
+	orw	$1, 6(%bp)
+3:	popw	%bp
+	movw	%cs:regs + 0, %ax
+	movw	%cs:regs + 2, %bx
+	movw	%cs:regs + 4, %cx
+	movw	%cs:regs + 6, %dx
+	movw	%cs:regs + 8, %si
+	movw	%cs:regs + 10, %di
+	iret
+
+	.data
+	.globl old_int21
+old_int21:
+	.word	0, 0
+
+	.bss
+	.globl resident_segment
+resident_segment:
+	.space	2
+caller_ss:
+	.space	2
+caller_sp:
+	.space	2
+entry_flags:
+	.space	2
+handled:
+	.space	1
+	.balign	2
+regs:	.space	14
+
+	.section .noinit, "aw", @nobits
+path:	.space	128
+	.balign	4
+	.space	2048			/* the handler's stack */
+stack_top:
+
+	.section .note.GNU-stack, "", @progbits
