@@ -206,9 +206,9 @@ static void install(int argc, char **argv)
 	uint16_t *env = (uint16_t *)0x2C;
 	int major, minor;
 
+	configure(argc, argv);
 	if (find_resident())
 		fail(2, "already installed", "");
-	configure(argc, argv);
 	old_int21 = get_vector();
 	resident_segment = code_segment();
 	if (*env) {
@@ -302,8 +302,10 @@ extern "C" int nwsim_main(int argc, char **argv)
 	if (is_switch(a, "/?"))
 		usage();
 	if (is_switch(a, "/CD")) {
-		if (argc != 3 || !drive_letter(argv[2][0]) || argv[2][1] != ':')
+		if (argc != 3)
 			fail(1, "use NWSIM /CD D:PATH", "");
+		if (!drive_letter(argv[2][0]) || argv[2][1] != ':')
+			fail(1, "bad drive: ", argv[2]);
 		if (length(argv[2]) > SIM_PATH_SIZE - 1)
 			fail(1, "path too long: ", argv[2]);
 		seg = fetch();

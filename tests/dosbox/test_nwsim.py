@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""PELTRAX.COM against NWSIM.COM resident under real DOS (DOSBox)."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import dosrun  # noqa: E402
+
+DOS_DIR = os.environ.get("PELTRAX_DOS_DIR", "build/dos")
+PROGRAMS = [os.path.join(DOS_DIR, n) for n in ("PELTRAX.COM", "NWSIM.COM")]
+
+INSTALLED = b"NWSIM installed: NetWare shell 3.26\r\n"
+ASSIGNED = b"Assign root successfull\r\n"
+DELETED = b"Delete root successfull\r\n"
+NO_ROOT = b"No root assigned"
+REFUSAL = b"\r\nWrong NetWare Shell Version\r\n\x07"
+SERVER = (b"Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME "
+          b"SYS:HOME\\GUEST SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED\r\n")
+
+
+def depth(n):
+    return b"You are %d level(s) below the assigned root" % n
+
+
+def table(*drives):
+    return (b"NetWare shell 3.26, default drive F:\r\n"
+            b"A: local\r\nB: local\r\nC: local\r\n" +
+            b"".join(d + b"\r\n" for d in drives) + SERVER)
+
+
+# HOOK.COM: hooks INT 21h, passing every call on, and stays resident.
+HOOK_SOURCE = r"""
+.code16
+    mov $0x3521, %ax
+    int $0x21
+    mov %bx, old + 0x100
+    mov %es, old + 0x102
+    mov $0x2521, %ax
+    mov $handler + 0x100, %dx
+    int $0x21
+    mov $0x3100, %ax
+    mov $0x20, %dx
+    int $0x21
+handler:
+    ljmp *%cs:(old + 0x100)
+old:
+    .word 0, 0
+"""
+
+
+def session(lines, extra_files=()):
+    return [(line, out, level) for line, out, level in
+            dosrun.run_session(PROGRAMS + list(extra_files), lines)]
+
+
+class NwsimSession(unittest.TestCase):
+    def check(self, expected, extra_files=()):
+        got = session([line for line, _, _ in expected], extra_files)
+        self.assertEqual(got, expected)
+
+    def test_requests_against_the_resident_shell(self):
+        self.check([
+            ("NWSIM", INSTALLED, 0),
+            ("PELTRAX F:=SYS:HOME", ASSIGNED, 0),
+            ("PELTRAX ? F:", depth(0), 0),
+            ("NWSIM /CD F:GUEST\\DOCS", b"", 0),
+            ("PELTRAX ? F:", depth(2), 0),
+            ("PELTRAX -DEL F:", DELETED, 0),
+            ("PELTRAX ? F:", NO_ROOT, 0),
+            ("PELTRAX F:=SYS:NOWHERE",
+             b"ERROR - Path not found!\r\nPath = 'SYS:NOWHERE'\x07\r\n", 3),
+            ("NWSIM /FAIL:98", b"", 0),
+            ("PELTRAX ?", b"ERROR 98 OCCURED!\x07\r\n", 152),
+            ("PELTRAX ? C:", NO_ROOT, 0),
+            ("PELTRAX C:=SYS:", b"ERROR 11 OCCURED!\x07\r\n", 17),
+            ("PELTRAX G:=DATA:SHARED", ASSIGNED, 0),
+            ("NWSIM /LIST", table(b"F: SYS:HOME\\GUEST\\DOCS",
+                                  b"G: DATA:SHARED, root DATA:SHARED"), 0),
+        ])
+
+    def test_dos_keeps_working_with_nwsim_resident(self):
+        got = session(["NWSIM", "DIR", "!ECHO hello> T.TXT", "TYPE T.TXT",
+                       "!COPY T.TXT U.TXT", "TYPE U.TXT"])
+        self.assertEqual(got[0], ("NWSIM", INSTALLED, 0))
+        self.assertIn(b"PELTRAX  COM", got[1][1])
+        self.assertIn(b"NWSIM    COM", got[1][1])
+        self.assertEqual(got[3][1], b"hello\r\n")
+        self.assertEqual(got[5][1], b"hello\r\n")
+
+    def test_fifty_runs_then_unload(self):
+        runs = [("PELTRAX F:=SYS:HOME", ASSIGNED, 0),
+                ("PELTRAX ? F:", depth(0), 0),
+                ("PELTRAX -DEL F:", DELETED, 0)]
+        expected = [("NWSIM", INSTALLED, 0)]
+        expected += [runs[i % 3] for i in range(50)]
+        expected += [
+            ("NWSIM /LIST", table(b"F: SYS:HOME, root SYS:HOME"), 0),
+            ("NWSIM /UNLOAD", b"NWSIM removed\r\n", 0),
+            ("PELTRAX ? F:", REFUSAL, 1),
+            ("NWSIM /LIST", b"NWSIM: not installed\r\n", 2),
+            ("NWSIM", INSTALLED, 0),
+            ("PELTRAX ? F:", NO_ROOT, 0),
+        ]
+        self.check(expected)
+
+    def test_bad_input_changes_nothing(self):
+        state = table(b"F: SYS:HOME, root SYS:HOME")
+        mappings = " ".join("/M:%s=SYS:" % d for d in "GHIJKLMNO")
+        bad = [
+            ("NWSIM /X", b"NWSIM: unknown switch: /X\r\n", 1),
+            ("NWSIM /D:1", b"NWSIM: bad drive: /D:1\r\n", 1),
+            ("NWSIM /L:A1", b"NWSIM: bad drive: /L:A1\r\n", 1),
+            ("NWSIM " + mappings,
+             b"NWSIM: too many mappings (at most 8): /M:O=SYS:\r\n", 1),
+            ("NWSIM /S:SYS:" + "D" * 64,
+             b"NWSIM: path too long: /S:SYS:" + b"D" * 64 + b"\r\n", 1),
+            ("NWSIM /V:3", b"NWSIM: bad version: /V:3\r\n", 1),
+            ("NWSIM /CD 1:X", b"NWSIM: bad drive: 1:X\r\n", 1),
+            ("NWSIM /CD F:\\LOGIN", b"NWSIM: cannot change to F:\\LOGIN\r\n",
+             3),
+            ("NWSIM /FAIL:1G", b"NWSIM: bad code: /FAIL:1G\r\n", 1),
+            ("NWSIM /FAIL:100", b"NWSIM: bad code: /FAIL:100\r\n", 1),
+            ("NWSIM /LIST /X", b"NWSIM: one switch at a time: /LIST\r\n", 1),
+            ("NWSIM", b"NWSIM: already installed\r\n", 2),
+        ]
+        lines = ["NWSIM /M:Q=SYS:X /M:R", "NWSIM /LIST",
+                 "NWSIM", "PELTRAX F:=SYS:HOME", "NWSIM /LIST"]
+        for line, _, _ in bad:
+            lines += [line, "NWSIM /LIST"]
+        got = session(lines)
+        self.assertEqual(got[:5], [
+            ("NWSIM /M:Q=SYS:X /M:R", b"NWSIM: bad drive: /M:R\r\n", 1),
+            ("NWSIM /LIST", b"NWSIM: not installed\r\n", 2),
+            ("NWSIM", INSTALLED, 0),
+            ("PELTRAX F:=SYS:HOME", ASSIGNED, 0),
+            ("NWSIM /LIST", state, 0)])
+        for i, want in enumerate(bad):
+            self.assertEqual(got[5 + 2 * i], want)
+            self.assertEqual(got[6 + 2 * i], ("NWSIM /LIST", state, 0))
+
+    def test_unload_refused_under_a_later_hook(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            hook = os.path.join(tmp, "hook.com")
+            subprocess.run(["as", "--32", "-o", hook + ".o", "-"],
+                           input=HOOK_SOURCE.encode(), check=True)
+            subprocess.run(["objcopy", "-O", "binary", hook + ".o", hook],
+                           check=True)
+            self.check([
+                ("NWSIM", INSTALLED, 0),
+                ("!HOOK", None, 0),
+                ("NWSIM /UNLOAD",
+                 b"NWSIM: cannot unload, INT 21h was hooked after NWSIM\r\n",
+                 3),
+                ("PELTRAX F:=SYS:LOGIN", ASSIGNED, 0),
+                ("PELTRAX ? F:", depth(0), 0),
+            ], [hook])
+
+
+if __name__ == "__main__":
+    unittest.main()
