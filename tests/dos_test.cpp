@@ -221,7 +221,7 @@ TEST(Dos, RefusesACpuOlderThanA386)
 	opt.old_cpu = true;
 	DosRun r = run_case("F:=SYS:", 0, opt);
 	EXPECT_TRUE(r.emu.exited);
-	EXPECT_EQ(r.emu.out, "PELTRAX needs a 386 or later\r\n");
+	EXPECT_EQ(r.emu.out, "This program needs a 386 or later\r\n");
 	EXPECT_EQ(r.emu.status, 1);
 	EXPECT_TRUE(r.requests.empty());
 }
