@@ -7,8 +7,7 @@ int peltrax_main(int argc, char **argv)
 	ShellAnswer answer;
 
 	parse_command_line(argc, argv);
-	answer = call_drive_root(request.function, request.drive,
-				 request.path);
+	answer = call_drive_root(request.function, request.drive, request.path);
 	if (answer.failed)
 		report_failure(answer.code, request.path);
 	report_result(request.function, answer.code);

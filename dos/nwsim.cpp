@@ -215,7 +215,8 @@ static void install(int argc, char **argv)
 		free_memory(*env);
 		*env = 0;
 	}
-	set_vector(FarPointer{(uint16_t)(uintptr_t)nwsim_isr, resident_segment});
+	set_vector(
+	    FarPointer{(uint16_t)(uintptr_t)nwsim_isr, resident_segment});
 	Registers v = {};
 	v.ax = 0xEA00;
 	sim_answer_version(v);
@@ -270,16 +271,14 @@ static void list()
 	printf("\n");
 	if (sim_pending_answer(&next))
 		printf("Next drive-root request: %s %X\n",
-		       next.failed ? "fails with code" : "answers",
-		       next.code);
+		       next.failed ? "fails with code" : "answers", next.code);
 }
 
 static void unload(uint16_t seg)
 {
 	FarPointer now = get_vector(), old;
 
-	if (now.segment != seg ||
-	    now.offset != (uint16_t)(uintptr_t)nwsim_isr)
+	if (now.segment != seg || now.offset != (uint16_t)(uintptr_t)nwsim_isr)
 		fail(3, "cannot unload, INT 21h was hooked after NWSIM", "");
 	far_read(seg, &old_int21, sizeof old_int21);
 	old = old_int21;

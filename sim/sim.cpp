@@ -200,7 +200,8 @@ bool sim_add_directory(const char *name)
 			if (pass == 0)
 				missing++;
 			else
-				strncpy(ws.dir[ws.ndirs++], part, SIM_NAME_SIZE);
+				strncpy(ws.dir[ws.ndirs++], part,
+					SIM_NAME_SIZE);
 		}
 		if (pass == 0 && ws.ndirs + missing > SIM_DIRS)
 			return false;

@@ -65,7 +65,7 @@ const SimRequest *sim_request(int i);
 uint8_t sim_default_drive();
 DriveKind sim_drive_kind(uint8_t drive);
 const char *sim_drive_directory(uint8_t drive); /* current directory */
-const char *sim_drive_root(uint8_t drive);      /* 0 when none */
+const char *sim_drive_root(uint8_t drive);	/* 0 when none */
 int sim_directory_count();
 const char *sim_directory(int i);
 

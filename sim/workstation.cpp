@@ -6,8 +6,9 @@
 void sim_default_workstation()
 {
 	static const char *const tree[] = {
-		"SYS:", "SYS:PUBLIC\\UTIL", "SYS:LOGIN", "SYS:HOME\\GUEST\\DOCS",
-		"DATA:SHARED",
+	    "SYS:",	   "SYS:PUBLIC\\UTIL",
+	    "SYS:LOGIN",   "SYS:HOME\\GUEST\\DOCS",
+	    "DATA:SHARED",
 	};
 
 	sim_reset();

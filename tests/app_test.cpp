@@ -3,7 +3,9 @@
 
 #include "harness.h"
 
-class HostRun : public testing::TestWithParam<Case> {};
+class HostRun : public testing::TestWithParam<Case>
+{
+};
 
 TEST_P(HostRun, ShowsExactResult)
 {

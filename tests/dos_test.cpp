@@ -58,7 +58,9 @@ std::vector<Case> dos_cases()
 
 } // namespace
 
-class DosRunCase : public testing::TestWithParam<Case> {};
+class DosRunCase : public testing::TestWithParam<Case>
+{
+};
 
 TEST_P(DosRunCase, ShowsExactResult)
 {
@@ -81,15 +83,15 @@ TEST(Dos, SplitsTheCommandTail)
 		const char *tail;
 		std::vector<Req> requests; /* after the version request */
 	} rows[] = {
-		{"F:=SYS:", {R(5, 6, "SYS:")}},
-		{"  \t F:=SYS:\t ", {R(5, 6, "SYS:")}},
-		{"\"a b\"", {R(5, 0, "a b")}},
-		{"F:=\"SYS:\tX Y\"", {R(5, 6, "SYS:\tX Y")}},
-		{"a\"\"b", {R(5, 0, "ab")}},
-		{"\"\" \"\"\t?", {R(7, 0, "?")}},
-		{"?\t\"g:\"", {R(7, 7, "?")}},
-		{"\"open quote", {R(5, 0, "open quote")}},
-		{"-DEL\tf:xyz extra", {R(6, 6, "")}},
+	    {"F:=SYS:", {R(5, 6, "SYS:")}},
+	    {"  \t F:=SYS:\t ", {R(5, 6, "SYS:")}},
+	    {"\"a b\"", {R(5, 0, "a b")}},
+	    {"F:=\"SYS:\tX Y\"", {R(5, 6, "SYS:\tX Y")}},
+	    {"a\"\"b", {R(5, 0, "ab")}},
+	    {"\"\" \"\"\t?", {R(7, 0, "?")}},
+	    {"?\t\"g:\"", {R(7, 7, "?")}},
+	    {"\"open quote", {R(5, 0, "open quote")}},
+	    {"-DEL\tf:xyz extra", {R(6, 6, "")}},
 	};
 	for (auto &row : rows) {
 		SCOPED_TRACE(row.tail);
@@ -179,11 +181,11 @@ TEST(Dos, InterruptCountsPerRun)
 		void (*setup)();
 		size_t calls;
 	} rows[] = {
-		{"F:=PATH", 0, 4},
-		{"?", 0, 4},
-		{"", 0, 2},
-		{"-DEL x", 0, 3},
-		{"F:", [] { sim_set_shell(false, 0, 0); }, 3},
+	    {"F:=PATH", 0, 4},
+	    {"?", 0, 4},
+	    {"", 0, 2},
+	    {"-DEL x", 0, 3},
+	    {"F:", [] { sim_set_shell(false, 0, 0); }, 3},
 	};
 	for (auto &row : rows) {
 		SCOPED_TRACE(row.tail);
@@ -234,16 +236,16 @@ TEST(Dos, FuzzAgainstTheHostBuild)
 {
 	static const char alphabet[] = "?-DdEeLl:=\\@1[fFgGsSyY.ab%";
 	static void (*const setups[])() = {
-		0,
-		[] { sim_set_shell(false, 0, 0); },
-		[] { sim_set_shell(true, 2, 0); },
-		[] { sim_set_shell(true, 0xFF, 0xFF); },
-		[] { sim_fail_next(0x98); },
-		[] { sim_fail_next(0x03); },
-		[] { sim_fail_next(0x00); },
-		[] { sim_force_next(false, 0xFE); },
-		[] { sim_force_next(false, 0x00); },
-		[] { sim_answer_drive_root(AssignRoot, 6, "SYS:"); },
+	    0,
+	    [] { sim_set_shell(false, 0, 0); },
+	    [] { sim_set_shell(true, 2, 0); },
+	    [] { sim_set_shell(true, 0xFF, 0xFF); },
+	    [] { sim_fail_next(0x98); },
+	    [] { sim_fail_next(0x03); },
+	    [] { sim_fail_next(0x00); },
+	    [] { sim_force_next(false, 0xFE); },
+	    [] { sim_force_next(false, 0x00); },
+	    [] { sim_answer_drive_root(AssignRoot, 6, "SYS:"); },
 	};
 	std::mt19937 rng(20261222);
 	auto pick = [&](int n) { return (int)(rng() % n); };
@@ -255,8 +257,9 @@ TEST(Dos, FuzzAgainstTheHostBuild)
 			std::string a;
 			int len = pick(4) ? pick(8) : pick(40);
 			for (int k = 0; k < len; k++)
-				a += pick(12) ? alphabet[pick(sizeof alphabet - 1)]
-					      : ' ';
+				a += pick(12)
+					 ? alphabet[pick(sizeof alphabet - 1)]
+					 : ' ';
 			args.push_back(a);
 		}
 		std::string tail = tail_for(args);

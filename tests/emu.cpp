@@ -124,8 +124,8 @@ void on_interrupt(uc_engine *uc, uint32_t number, void *data)
 			snprintf(buf, sizeof buf, "INT 21h AX=%04Xh", r.ax);
 			fail(m, buf);
 		}
-		r = EmuRegs{sr.ax, sr.bx, sr.cx, sr.dx, sr.si, sr.di,
-			    r.ds,  r.es,  sr.carry};
+		r = EmuRegs{sr.ax, sr.bx, sr.cx, sr.dx,	  sr.si,
+			    sr.di, r.ds,  r.es,	 sr.carry};
 	}
 	write_regs(uc, r);
 	irq.out = read_regs(uc);
@@ -237,16 +237,16 @@ EmuRun run_dos(const std::string &tail, const EmuOptions &opt)
 		env += std::string(64, '\x5A');
 	uc_mem_write(uc, EMU_ENV_SEGMENT * 16u, env.data(), env.size());
 
-	for (int id : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES,
-		       UC_X86_REG_SS}) {
+	for (int id :
+	     {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
 		uint32_t v = EMU_PSP_SEGMENT;
 		uc_reg_write(uc, id, &v);
 	}
 	/* DOS promises only the 16-bit registers; the upper halves hold
 	 * whatever they held. */
-	for (int id : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,
-		       UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
-		       UC_X86_REG_EBP}) {
+	for (int id :
+	     {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX,
+	      UC_X86_REG_ESI, UC_X86_REG_EDI, UC_X86_REG_EBP}) {
 		uint32_t v = 0xDEAD0000u;
 		uc_reg_write(uc, id, &v);
 	}
@@ -267,7 +267,7 @@ EmuRun run_dos(const std::string &tail, const EmuOptions &opt)
 	run.segment.resize(0x10000);
 	uc_mem_read(uc, SEG, run.segment.data(), run.segment.size());
 	run.image_intact =
-		memcmp(&run.segment[0x100], image.data(), image.size()) == 0;
+	    memcmp(&run.segment[0x100], image.data(), image.size()) == 0;
 	uc_close(uc);
 	return run;
 }

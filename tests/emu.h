@@ -46,8 +46,8 @@ struct EmuRun {
 	std::vector<Interrupt> interrupts;
 	std::string fault; /* what went wrong, if anything */
 	uint64_t instructions = 0;
-	uint64_t writes_outside = 0; /* memory writes outside the segment */
-	bool image_intact = false;   /* the loaded image unchanged at exit */
+	uint64_t writes_outside = 0;  /* memory writes outside the segment */
+	bool image_intact = false;    /* the loaded image unchanged at exit */
 	std::vector<uint8_t> segment; /* the program's 64 KB at exit */
 };
 

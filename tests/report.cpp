@@ -74,8 +74,8 @@ int main(int argc, char **argv)
 	row("INT 21h calls, PELTRAX (usage)", usage.interrupts.size(), 2, "2");
 	row("instructions, PELTRAX F:=PATH", request.instructions, 1500,
 	    "<1000");
-	row("instructions, PELTRAX F:=SYS:PUBLIC\\UTIL", assign.instructions,
-	    0, "-");
+	row("instructions, PELTRAX F:=SYS:PUBLIC\\UTIL", assign.instructions, 0,
+	    "-");
 	row("instructions, PELTRAX ?", query.instructions, 0, "-");
 	row("instructions, PELTRAX (usage)", usage.instructions, 0, "-");
 	for (const EmuRun *r : {&request, &usage, &query, &assign})

@@ -50,20 +50,20 @@ TEST_F(Sim, AnswersEachErrorCode)
 		const char *path;
 		ShellAnswer want;
 	} rows[] = {
-		{AssignRoot, 27, "SYS:", BAD_DRIVE},
-		{AssignRoot, 241, "SYS:", BAD_DRIVE},
-		{AssignRoot, 3, "SYS:", LOCAL},
-		{AssignRoot, 6, "SYS:NOWHERE", NOT_FOUND},
-		{AssignRoot, 6, "NOWHERE:", NOT_FOUND},
-		{AssignRoot, 7, "PUBLIC", NOT_FOUND}, /* unmapped, no volume */
-		{AssignRoot, 7, "", NOT_FOUND},
-		{DeleteRoot, 27, "", BAD_DRIVE},
-		{DeleteRoot, 7, "", BAD_DRIVE},
-		{DeleteRoot, 1, "", LOCAL},
-		{QueryRootDepth, 0xFF, "", BAD_DRIVE},
-		{QueryRootDepth, 1, "", NO_ROOT},
-		{QueryRootDepth, 7, "", NO_ROOT},
-		{QueryRootDepth, 6, "", NO_ROOT},
+	    {AssignRoot, 27, "SYS:", BAD_DRIVE},
+	    {AssignRoot, 241, "SYS:", BAD_DRIVE},
+	    {AssignRoot, 3, "SYS:", LOCAL},
+	    {AssignRoot, 6, "SYS:NOWHERE", NOT_FOUND},
+	    {AssignRoot, 6, "NOWHERE:", NOT_FOUND},
+	    {AssignRoot, 7, "PUBLIC", NOT_FOUND}, /* unmapped, no volume */
+	    {AssignRoot, 7, "", NOT_FOUND},
+	    {DeleteRoot, 27, "", BAD_DRIVE},
+	    {DeleteRoot, 7, "", BAD_DRIVE},
+	    {DeleteRoot, 1, "", LOCAL},
+	    {QueryRootDepth, 0xFF, "", BAD_DRIVE},
+	    {QueryRootDepth, 1, "", NO_ROOT},
+	    {QueryRootDepth, 7, "", NO_ROOT},
+	    {QueryRootDepth, 6, "", NO_ROOT},
 	};
 	for (auto &r : rows) {
 		SCOPED_TRACE(std::to_string(r.f) + " " + std::to_string(r.d) +
@@ -81,16 +81,16 @@ TEST_F(Sim, ResolvesPathsAgainstTheDrive)
 		const char *path;
 		const char *want;
 	} rows[] = {
-		{"", "SYS:PUBLIC"},
-		{"util", "SYS:PUBLIC\\UTIL"},
-		{"UTIL/", "SYS:PUBLIC\\UTIL"},
-		{"..\\login", "SYS:LOGIN"},
-		{"./Util", "SYS:PUBLIC\\UTIL"},
-		{"\\home/guest", "SYS:HOME\\GUEST"},
-		{"sys:home\\GUEST/docs", "SYS:HOME\\GUEST\\DOCS"},
-		{"SYS:\\LOGIN", "SYS:LOGIN"},
-		{"data:shared", "DATA:SHARED"},
-		{"SYS:", "SYS:"},
+	    {"", "SYS:PUBLIC"},
+	    {"util", "SYS:PUBLIC\\UTIL"},
+	    {"UTIL/", "SYS:PUBLIC\\UTIL"},
+	    {"..\\login", "SYS:LOGIN"},
+	    {"./Util", "SYS:PUBLIC\\UTIL"},
+	    {"\\home/guest", "SYS:HOME\\GUEST"},
+	    {"sys:home\\GUEST/docs", "SYS:HOME\\GUEST\\DOCS"},
+	    {"SYS:\\LOGIN", "SYS:LOGIN"},
+	    {"data:shared", "DATA:SHARED"},
+	    {"SYS:", "SYS:"},
 	};
 	for (auto &r : rows) {
 		SCOPED_TRACE(r.path);
