@@ -80,24 +80,18 @@ _start:
 	xorw	%dx, %dx
 	jcxz	9f
 6:	lodsb
+	cmpb	$'"', %al
+	je	7f
+	cmpb	$' ', %al		/* above blank: part of an argument */
+	ja	10f
 	cmpb	$'\r', %al
 	je	9f
-	cmpb	$'"', %al
-	jne	7f
-	xorb	$1, %dl
-	jmp	8f
-7:	testb	%dl, %dl
+	testb	%dl, %dl
 	jnz	10f
 	cmpb	$' ', %al
 	je	11f
 	cmpb	$'\t', %al
-	jne	10f
-11:	testb	%dh, %dh		/* a separator ends an open argument */
-	jz	8f
-	movb	$0, %dh
-	movb	$0, %al
-	stosb
-	jmp	8f
+	je	11f
 10:	testb	%dh, %dh		/* a character opens one if none is */
 	jnz	12f
 	movb	$1, %dh
@@ -106,6 +100,15 @@ _start:
 	addw	$4, %bx
 12:	stosb
 8:	loop	6b
+	jmp	9f
+7:	xorb	$1, %dl
+	jmp	8b
+11:	testb	%dh, %dh		/* a separator ends an open argument */
+	jz	8b
+	movb	$0, %dh
+	movb	$0, %al
+	stosb
+	jmp	8b
 9:	xorl	%eax, %eax
 	stosb
 	movl	%eax, (%bx)
