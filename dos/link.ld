@@ -18,6 +18,10 @@ SECTIONS
 	.data : {
 		*(.data .data.*)
 	}
+	/* Nothing runs constructors here: there must be none. */
+	.init_array : {
+		*(.init_array*) *(.ctors*)
+	}
 	__image_end = .;
 	.bss (NOLOAD) : ALIGN(4) {
 		__bss_start = .;
@@ -33,10 +37,10 @@ SECTIONS
 	__bss_dwords = (__bss_end - __bss_start) / 4;
 
 	/DISCARD/ : {
-		*(.comment) *(.note*) *(.eh_frame*) *(.init_array*)
-		*(.ctors*) *(.dtors*) *(.fini_array*)
+		*(.comment) *(.note*) *(.eh_frame*) *(.dtors*) *(.fini_array*)
 	}
 }
 
 /* Code, data and buffers must stay clear of the stack at the top. */
 ASSERT(__end < 0xE000, "program too large for its segment")
+ASSERT(SIZEOF(.init_array) == 0, "static constructors would not run")
