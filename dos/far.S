@@ -38,50 +38,24 @@ far_write:
 	popal
 	retl
 
-/* int21_segments(r, ds, es): like int21, with DS set to ds and ES to
- * *es for the call, and the ES it comes back with stored at es. */
+/* int21_segments(r, ds, es): the glove box with DS set to ds and ES to
+ * *es for the call; the ES it comes back with goes to *es.  The glove
+ * box reaches the block through SS, which stays the program's own. */
 	.globl int21_segments
 int21_segments:
-	pushal
+	pushl	%ebx
 	pushw	%ds
 	pushw	%es
-	pushw	%cx			/* where ES goes */
-	pushw	%ax			/* the block */
-	movw	%cx, %bp
-	movw	0(%bp), %es
-	movw	%ax, %bp
-	pushw	%dx			/* DS for the call */
-	movw	0(%bp), %ax
-	movw	2(%bp), %bx
-	movw	4(%bp), %cx
-	movw	6(%bp), %dx
-	movw	8(%bp), %si
-	movw	10(%bp), %di
-	popw	%ds
-	int	$0x21
-	movw	%es, %bp
-	pushw	%bp
+	movw	%cx, %bx		/* where ES goes, through SS */
+	movw	%ss:(%bx), %es
+	movw	%dx, %ds
+	calll	int21
 	pushw	%ss
-	popw	%ds			/* our own DS again */
-	movw	%sp, %bp
-	pushw	%ax
-	movw	2(%bp), %ax		/* the block */
-	xchgw	%ax, %bp
-	popw	%ax
-	setc	12(%bp)
-	movw	%ax, 0(%bp)
-	movw	%bx, 2(%bp)
-	movw	%cx, 4(%bp)
-	movw	%dx, 6(%bp)
-	movw	%si, 8(%bp)
-	movw	%di, 10(%bp)
-	popw	%ax			/* ES after the call */
-	popw	%bp			/* the block, done with */
-	popw	%bp			/* where ES goes */
-	movw	%ax, (%bp)
+	popw	%ds
+	movw	%es, (%bx)
 	popw	%es
 	popw	%ds
-	popal
+	popl	%ebx
 	retl
 
 	.section .note.GNU-stack, "", @progbits

@@ -1,6 +1,7 @@
 /* The glove box: loads the register block at EAX into the CPU, issues
- * INT 21h and stores every register and the carry back into it.  DS is
- * the program's own segment throughout. */
+ * INT 21h and stores every register and the carry back into it.  The
+ * block is reached through SS (BP-based addresses), the program's own
+ * segment, so the call goes with whatever DS and ES the caller has. */
 #undef i386
 
 	.code16
