@@ -25,7 +25,9 @@ static std::string depth(int n)
 	       " level(s) below the assigned root";
 }
 
-/* Workstation changes made before a run. */
+/* Workstation changes made before a run, and the table itself, keep
+ * their rows one to a line. */
+// clang-format off
 static void no_shell() { sim_set_shell(false, 0, 0); }
 static void shell_2() { sim_set_shell(true, 2, 15); }
 static void shell_3() { sim_set_shell(true, 3, 0); }
@@ -134,3 +136,4 @@ const std::vector<Case> CASES = {
 	{"path_printed_verbatim", {"%s%d%X"}, fail_3, not_found("%s%d%X"), 3,
 	 {V(), R(5, 0, "%s%d%X")}},
 };
+// clang-format on

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Runs DOS command lines in one headless DOSBox session.
 
-    dosrun.py [--files FILE...] [--script FILE] [--json] [--timeout SECONDS]
-              [--] [LINE...]
+    dosrun.py [--files FILE...] [--floppy IMAGE] [--script FILE] [--json]
+              [--timeout SECONDS] [--] [LINE...]
 
 Every run starts DOSBox (Debian's dosbox 0.74) with no window and no
 sound, on a fresh temporary directory mounted as drive C:. The FILEs are
 copied into C:\\ under their upper-cased names, which must be valid 8.3
-names. The command lines, those of --script (one a line, blank lines
-skipped) followed by the LINE arguments, then run in order in one batch
-file, so whatever a line leaves behind (a resident program, the current
+names. A floppy IMAGE (a 1.44 MB FAT disk image) is mounted as drive A:;
+the session works on a copy, so the image itself is never written. The
+command lines, those of --script (one a line, blank lines skipped)
+followed by the LINE arguments, then run in order in one batch file, so
+whatever a line leaves behind (a resident program, the current
 directory, the environment) is there for the lines after it.
 
 For each line the runner records:
@@ -42,7 +44,8 @@ prints the lines that did finish, then a one-line message on standard
 error, and exits with status 1.
 
 Python API:
-    run_session(files, lines, timeout=60) -> [(line, output, errorlevel)]
+    run_session(files, lines, timeout=60, floppy=None)
+        -> [(line, output, errorlevel)]
 raises DosRunError (with .results holding the lines that finished) or
 ValueError for bad input.
 """
@@ -99,7 +102,7 @@ ipx=false
 [autoexec]
 @echo off
 mount c "{drive}"
-c:
+{floppy}c:
 call C:\\{work}\\RUN.BAT
 exit
 """
@@ -192,8 +195,9 @@ def last_log_line(path):
     return lines[-1].strip() if lines else ""
 
 
-def run_session(files, lines, timeout=DEFAULT_TIMEOUT):
-    """Runs lines in one DOSBox session with files on C:.
+def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None):
+    """Runs lines in one DOSBox session with files on C: and the floppy
+    image, if any, on A:.
 
     Returns a list of (line, output bytes or None, errorlevel), one per
     line, in order.
@@ -210,6 +214,8 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT):
         if not os.path.isfile(path):
             raise ValueError(f"no such file: {path!r}")
         names[name] = path
+    if floppy is not None and not os.path.isfile(floppy):
+        raise ValueError(f"no such floppy image: {floppy!r}")
     dosbox = shutil.which("dosbox")
     if dosbox is None:
         raise DosRunError("dosbox is not installed (apt-get install dosbox)")
@@ -222,9 +228,14 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT):
             shutil.copyfile(path, os.path.join(drive, name))
         write_dos_text(os.path.join(work, "EL.BAT"), errorlevel_batch())
         write_dos_text(os.path.join(work, "RUN.BAT"), run_batch(lines))
+        mount = ""
+        if floppy is not None:
+            image = os.path.join(tmp, "floppy.img")
+            shutil.copyfile(floppy, image)
+            mount = f'imgmount a "{image}" -t floppy\n'
         conf = os.path.join(tmp, "dosbox.conf")
         with open(conf, "w") as f:
-            f.write(CONFIG.format(drive=drive, work=WORK))
+            f.write(CONFIG.format(drive=drive, work=WORK, floppy=mount))
         log = os.path.join(tmp, "dosbox.log")
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
                    HOME=tmp)  # keeps the user's DOSBox mapper and config out
@@ -294,6 +305,8 @@ def main(argv=None):
         description="Run DOS command lines in one headless DOSBox session.")
     ap.add_argument("--files", nargs="+", default=[], metavar="FILE",
                     help="files to copy into C:\\ (8.3 names, upper-cased)")
+    ap.add_argument("--floppy", metavar="IMAGE",
+                    help="floppy disk image to mount as A: (a copy is used)")
     ap.add_argument("--script", metavar="FILE",
                     help="file of command lines, one a line, run before LINEs")
     ap.add_argument("--json", action="store_true", help="print results as JSON")
@@ -308,7 +321,8 @@ def main(argv=None):
             with open(args.script, encoding="cp437") as f:
                 lines = [l.rstrip("\r\n") for l in f if l.strip()]
         lines += args.lines
-        results = run_session(args.files, lines, timeout=args.timeout)
+        results = run_session(args.files, lines, timeout=args.timeout,
+                              floppy=args.floppy)
     except (ValueError, OSError) as e:
         print(f"dosrun: {e}", file=sys.stderr)
         return 1

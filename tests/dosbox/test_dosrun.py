@@ -119,6 +119,28 @@ class DosRunTest(unittest.TestCase):
                 with self.assertRaises(ValueError):
                     dosrun.run_session(files, lines)
 
+    def test_floppy_image_is_drive_a_and_is_not_written(self):
+        image = os.path.join(self.tmp.name, "floppy.img")
+        subprocess.run(["mformat", "-C", "-f", "1440", "-i", image, "::"],
+                       check=True)
+        subprocess.run(["mcopy", "-i", image, self.t_com, "::T.COM"], check=True)
+        with open(image, "rb") as f:
+            before = f.read()
+        expected = [
+            ("A:\\T 5", HI, 5),
+            ("!ECHO x> A:\\X.TXT", None, 5),
+            ("TYPE A:\\X.TXT", b"x\r\n", 5),
+            ("!A:", None, 5),
+            ("T 6", HI, 6),
+        ]
+        got = dosrun.run_session([], [line for line, _, _ in expected],
+                                 floppy=image)
+        self.assertEqual(got, expected)
+        with open(image, "rb") as f:
+            self.assertEqual(f.read(), before)
+        with self.assertRaises(ValueError):
+            dosrun.run_session([], ["T 1"], floppy=image + ".none")
+
     def cli(self, *args, env=None):
         return subprocess.run(
             [sys.executable, dosrun.__file__, *args], env=env,

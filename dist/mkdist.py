@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Makes the DOS release of PELTRAX from the built programs.
+
+    mkdist.py --source DIR --out DIR PROGRAM...
+
+writes into the --out directory:
+- peltrax-VERSION-dos.zip, a DOS package: APPINFO\\PELTRAX.LSM,
+  BIN\\<each PROGRAM>, DOC\\PELTRAX\\ with the doc\\*.TXT files of the
+  source tree and its LICENSE as LICENSE.TXT, and SOURCE\\PELTRAX\\SOURCES.ZIP,
+  the source tree's HEAD commit as made by git archive;
+- peltrax.img, a 1.44 MB FAT12 floppy image with the programs, the
+  documentation and LICENSE.TXT in its root directory.
+
+VERSION comes from the Version: line of dist/PELTRAX.LSM. Text files get
+CR LF line ends; every name is an upper-case 8.3 name. All time stamps
+are SOURCE_DATE_EPOCH when set, else the time of the HEAD commit, so the
+same commit and programs give the same bytes. Both files are written
+under temporary names and renamed when complete: on failure the output
+directory holds what it held before.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+NAME = "PELTRAX"
+IMAGE = "peltrax.img"
+_NAME_83 = re.compile(r"[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?")
+
+
+class DistError(Exception):
+    pass
+
+
+def dos_name(name):
+    if not _NAME_83.fullmatch(name):
+        raise DistError(f"not an upper-case 8.3 name: {name!r}")
+    return name
+
+
+def dos_text(path):
+    """The file's text with CR LF line ends; it must be ASCII with LF ends."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if b"\r" in data or not data.endswith(b"\n"):
+        raise DistError(f"{path}: not a text file with LF line ends")
+    if any(b > 0x7E or (b < 0x20 and b not in b"\t\n") for b in data):
+        raise DistError(f"{path}: not plain ASCII text")
+    return data.replace(b"\n", b"\r\n")
+
+
+def read_file(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError as e:
+        raise DistError(f"cannot read {path}: {e.strerror}") from None
+
+
+def run(cmd, **kw):
+    try:
+        return subprocess.run(cmd, check=True, capture_output=True, **kw).stdout
+    except FileNotFoundError:
+        raise DistError(f"{cmd[0]} is not installed") from None
+    except subprocess.CalledProcessError as e:
+        detail = e.stderr.decode(errors="replace").strip()
+        raise DistError(f"{' '.join(cmd)} failed" +
+                        (f": {detail}" if detail else "")) from None
+
+
+def git_head(source):
+    """The HEAD commit time of source, which must be a git checkout's top."""
+    try:
+        top = run(["git", "-C", source, "rev-parse", "--show-toplevel"])
+        run(["git", "-C", source, "rev-parse", "--verify", "-q", "HEAD^{commit}"])
+    except DistError:
+        raise DistError(f"{source} is not a git checkout with a commit; the "
+                        "source archive is made from its HEAD") from None
+    if os.path.realpath(top.decode().strip()) != os.path.realpath(source):
+        raise DistError(f"{source} is not the top of a git checkout")
+    return int(run(["git", "-C", source, "log", "-1", "--format=%ct", "HEAD"]))
+
+
+def lsm(template, epoch):
+    text = dos_text(template).decode("ascii")
+    m = re.search(r"^Version:\s*(\S+)\r$", text, re.M)
+    if not m or "@DATE@" not in text:
+        raise DistError(f"{template}: no Version: line or no @DATE@")
+    date = time.strftime("%Y-%m-%d", time.gmtime(epoch))
+    return m.group(1), text.replace("@DATE@", date).encode("ascii")
+
+
+def write_zip(path, entries, epoch):
+    stamp = time.gmtime(max(epoch, 315532800))[:6]  # DOS dates start in 1980
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name in sorted(entries):
+            info = zipfile.ZipInfo(name, stamp)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            info.create_system = 0  # MS-DOS
+            info.external_attr = 0
+            z.writestr(info, entries[name])
+
+
+def write_image(path, files, epoch, stage):
+    """A FAT12 floppy with files, a {name: bytes} dict, in its root."""
+    env = dict(os.environ, TZ="UTC", SOURCE_DATE_EPOCH=str(epoch))
+    run(["mformat", "-C", "-f", "1440", "-v", NAME, "-N",
+         f"{epoch & 0xFFFFFFFF:08X}", "-i", path, "::"], env=env)
+    paths = []
+    for name, data in files.items():
+        p = os.path.join(stage, name)
+        with open(p, "wb") as f:
+            f.write(data)
+        os.utime(p, (epoch, epoch))
+        paths.append(p)
+    run(["mcopy", "-m", "-i", path, *paths, "::"], env=env)
+
+
+def make_dist(source, out, programs):
+    bins = {}
+    for p in programs:
+        name = dos_name(os.path.basename(p))
+        if name in bins:
+            raise DistError(f"two programs named {name}")
+        bins[name] = read_file(p)
+    doc_dir = os.path.join(source, "doc")
+    docs = {dos_name(n): dos_text(os.path.join(doc_dir, n))
+            for n in sorted(os.listdir(doc_dir)) if n.endswith(".TXT")}
+    if not docs:
+        raise DistError(f"no documentation (*.TXT) in {doc_dir}")
+    docs["LICENSE.TXT"] = dos_text(os.path.join(source, "LICENSE"))
+    epoch = git_head(source)
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        epoch = int(os.environ["SOURCE_DATE_EPOCH"])
+    version, appinfo = lsm(os.path.join(source, "dist", f"{NAME}.LSM"), epoch)
+    sources = run(["git", "-C", source, "archive", "--format=zip",
+                   f"--prefix={NAME.lower()}-{version}/", "HEAD"])
+
+    entries = {f"APPINFO/{NAME}.LSM": appinfo,
+               f"SOURCE/{NAME}/SOURCES.ZIP": sources}
+    entries.update({f"BIN/{n}": d for n, d in bins.items()})
+    entries.update({f"DOC/{NAME}/{n}": d for n, d in docs.items()})
+
+    os.makedirs(out, exist_ok=True)
+    package = f"{NAME.lower()}-{version}-dos.zip"
+    with tempfile.TemporaryDirectory(prefix=".mkdist-", dir=out) as tmp:
+        stage = os.path.join(tmp, "stage")
+        os.mkdir(stage)
+        write_zip(os.path.join(tmp, package), entries, epoch)
+        write_image(os.path.join(tmp, IMAGE), {**bins, **docs}, epoch, stage)
+        for name in (package, IMAGE):
+            os.replace(os.path.join(tmp, name), os.path.join(out, name))
+    return [os.path.join(out, package), os.path.join(out, IMAGE)]
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description="Make the DOS release of PELTRAX.")
+    ap.add_argument("--source", required=True, metavar="DIR",
+                    help="the source tree, a git checkout")
+    ap.add_argument("--out", required=True, metavar="DIR",
+                    help="where the zip and the floppy image go")
+    ap.add_argument("programs", nargs="+", metavar="PROGRAM",
+                    help="DOS program to ship in BIN (8.3 upper-case name)")
+    args = ap.parse_args(argv)
+    try:
+        for path in make_dist(args.source, args.out, args.programs):
+            print(f"mkdist: wrote {path}")
+    except (DistError, OSError) as e:
+        print(f"mkdist: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
