@@ -130,6 +130,10 @@ dos_keep:
 	movb	$0x31, %ah
 	int	$0x21
 
+/* The string calls have a section of their own, so that a resident
+ * program can keep them without the rest. */
+	.section .text.string, "ax"
+
 /* memset(s, c, n): four bytes at a time, then the rest. */
 	.globl memset
 memset:	pushal

@@ -9,24 +9,8 @@
 
 const int MAX_MAPPINGS = 8;
 
-/* The end of the program's memory, from the link script. */
-extern "C" char __end[];
-
-extern "C" bool nwsim_request(Registers &r, const char *path)
-{
-	int size;
-
-	if (r.ax == NWSIM_CALL && r.bx == NWSIM_ASK) {
-		sim_state(&size);
-		r.ax = 0;
-		r.bx = NWSIM_ANSWER;
-		r.cx = (uint16_t)size;
-		r.dx = resident_segment;
-		r.carry = false;
-		return true;
-	}
-	return sim_int21(r, path);
-}
+/* The end of what stays resident, from the link script. */
+extern "C" char __resident_end[];
 
 static void usage()
 {
@@ -223,7 +207,7 @@ static void install(int argc, char **argv)
 	major = v.bh;
 	minor = v.bl;
 	printf("NWSIM installed: NetWare shell %d.%d\n", major, minor);
-	dos_keep(0, ((unsigned)(uintptr_t)__end + 15) / 16);
+	dos_keep(0, ((unsigned)(uintptr_t)__resident_end + 15) / 16);
 }
 
 /* The resident copy's workstation, brought into this copy's model. */

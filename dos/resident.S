@@ -31,7 +31,7 @@ nwsim_isr:
 	movw	%sp, %cs:caller_sp
 	movw	%cs, %ax
 	movw	%ax, %ss
-	movw	$stack_top, %sp
+	movw	$nwsim_stack_top, %sp
 	pushal
 	pushw	%ds
 	pushw	%es
@@ -41,14 +41,14 @@ nwsim_isr:
 	/* The path at the caller's DS:DX, for the drive-root requests. */
 	movw	%ax, %es
 	movw	%dx, %si
-	movw	$path, %di
+	movw	$nwsim_path, %di
 	movw	$128, %cx
 	rep movsb
 	movw	%ax, %ds
-	movb	$0, path + 127
+	movb	$0, nwsim_path + 127
 
 	movl	$regs, %eax
-	movl	$path, %edx
+	movl	$nwsim_path, %edx
 	calll	nwsim_request
 	movb	%al, %cs:handled
 
@@ -102,10 +102,9 @@ handled:
 	.balign	2
 regs:	.space	14
 
-	.section .noinit, "aw", @nobits
-path:	.space	128
-	.balign	4
-	.space	2048			/* the handler's stack */
-stack_top:
+
+	/* The path buffer and the handler's stack, nwsim_path and
+	 * nwsim_stack_top, come from the link script: they lie over the
+	 * install code, which is no longer needed once NWSIM is resident. */
 
 	.section .note.GNU-stack, "", @progbits

@@ -2,6 +2,7 @@
 """PELTRAX.COM against NWSIM.COM resident under real DOS (DOSBox)."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -52,6 +53,21 @@ old:
 """
 
 
+def link_symbol(name):
+    """A symbol's value in NWSIM's link."""
+    nm = subprocess.run(["nm", os.path.join(DOS_DIR, "NWSIM.ELF")],
+                        capture_output=True, text=True, check=True).stdout
+    for line in nm.splitlines():
+        value, _, symbol = line.split()
+        if symbol == name:
+            return int(value, 16)
+    raise LookupError(name)
+
+
+def free_kb(mem_output):
+    return int(re.search(rb"(\d+) Kb free conventional", mem_output)[1])
+
+
 def session(lines, extra_files=()):
     return [(line, out, level) for line, out, level in
             dosrun.run_session(PROGRAMS + list(extra_files), lines)]
@@ -90,6 +106,17 @@ class NwsimSession(unittest.TestCase):
         self.assertIn(b"NWSIM    COM", got[1][1])
         self.assertEqual(got[3][1], b"hello\r\n")
         self.assertEqual(got[5][1], b"hello\r\n")
+
+    def test_resident_keeps_only_the_handler_and_model(self):
+        got = session(["MEM", "NWSIM", "MEM", "NWSIM /UNLOAD", "MEM"])
+        before, resident, after = (free_kb(got[i][1]) for i in (0, 2, 4))
+        # What DOS keeps: the paragraphs up to the end of the resident
+        # part, and the memory block's own paragraph.
+        kept = (link_symbol("__resident_end") + 15) // 16 * 16 + 16
+        whole = link_symbol("__end")
+        self.assertLessEqual(abs((before - resident) - kept / 1024), 1)
+        self.assertLess((before - resident) * 1024, whole)
+        self.assertEqual(after, before)
 
     def test_fifty_runs_then_unload(self):
         runs = [("PELTRAX F:=SYS:HOME", ASSIGNED, 0),
