@@ -185,10 +185,19 @@ static void free_memory(uint16_t segment)
 	int21_segments(r, code_segment(), &es);
 }
 
+/* The model's answer to the version request: BH major, BL minor. */
+static Registers shell_version()
+{
+	Registers v = {};
+
+	v.ax = 0xEA00;
+	sim_answer_version(v);
+	return v;
+}
+
 static void install(int argc, char **argv)
 {
 	uint16_t *env = (uint16_t *)0x2C;
-	int major, minor;
 
 	configure(argc, argv);
 	if (find_resident())
@@ -201,12 +210,8 @@ static void install(int argc, char **argv)
 	}
 	set_vector(
 	    FarPointer{(uint16_t)(uintptr_t)nwsim_isr, resident_segment});
-	Registers v = {};
-	v.ax = 0xEA00;
-	sim_answer_version(v);
-	major = v.bh;
-	minor = v.bl;
-	printf("NWSIM installed: NetWare shell %d.%d\n", major, minor);
+	Registers v = shell_version();
+	printf("NWSIM installed: NetWare shell %d.%d\n", v.bh, v.bl);
 	dos_keep(0, ((unsigned)(uintptr_t)__resident_end + 15) / 16);
 }
 
@@ -234,10 +239,8 @@ static void store(uint16_t seg)
 static void list()
 {
 	ShellAnswer next;
-	Registers v = {};
+	Registers v = shell_version();
 
-	v.ax = 0xEA00;
-	sim_answer_version(v);
 	printf("NetWare shell %d.%d, default drive %c:\n", v.bh, v.bl,
 	       'A' + sim_default_drive() - 1);
 	for (uint8_t d = 1; d <= SIM_DRIVES; d++) {

@@ -8,15 +8,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dosrun  # noqa: E402
+from texts import ASSIGNED, INSTALLED, USAGE, depth  # noqa: E402
 
 DIST_DIR = os.environ.get("PELTRAX_DIST_DIR", "build/dist")
 IMAGE = os.path.join(DIST_DIR, "peltrax.img")
-
-USAGE = (b"PELTRAX V1.1\r\n"
-         b"Usage : PELTRAX D:[=PATH]\r\n"
-         b" or   : PELTRAX [D:=]PATH\r\n"
-         b" or   : PELTRAX -DEL [D:]\r\n"
-         b" or   : PELTRAX ? [D:]")
 
 
 def session(lines):
@@ -32,9 +27,9 @@ class FloppySession(unittest.TestCase):
     def test_with_nwsim(self):
         self.assertEqual(session([
             "NWSIM", "PELTRAX F:=SYS:PUBLIC\\UTIL", "PELTRAX ? F:"]), [
-            ("NWSIM", b"NWSIM installed: NetWare shell 3.26\r\n", 0),
-            ("PELTRAX F:=SYS:PUBLIC\\UTIL", b"Assign root successfull\r\n", 0),
-            ("PELTRAX ? F:", b"You are 0 level(s) below the assigned root", 0),
+            ("NWSIM", INSTALLED, 0),
+            ("PELTRAX F:=SYS:PUBLIC\\UTIL", ASSIGNED, 0),
+            ("PELTRAX ? F:", depth(0), 0),
         ])
 
 

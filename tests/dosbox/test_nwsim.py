@@ -10,21 +10,14 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dosrun  # noqa: E402
+from texts import (ASSIGNED, DELETED, INSTALLED, NO_ROOT,  # noqa: E402
+                   REFUSAL, depth)
 
 DOS_DIR = os.environ.get("PELTRAX_DOS_DIR", "build/dos")
 PROGRAMS = [os.path.join(DOS_DIR, n) for n in ("PELTRAX.COM", "NWSIM.COM")]
 
-INSTALLED = b"NWSIM installed: NetWare shell 3.26\r\n"
-ASSIGNED = b"Assign root successfull\r\n"
-DELETED = b"Delete root successfull\r\n"
-NO_ROOT = b"No root assigned"
-REFUSAL = b"\r\nWrong NetWare Shell Version\r\n\x07"
 SERVER = (b"Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME "
           b"SYS:HOME\\GUEST SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED\r\n")
-
-
-def depth(n):
-    return b"You are %d level(s) below the assigned root" % n
 
 
 def table(*drives):

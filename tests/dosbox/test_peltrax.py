@@ -7,15 +7,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dosrun  # noqa: E402
+from texts import REFUSAL, USAGE  # noqa: E402
 
 DOS_DIR = os.environ.get("PELTRAX_DOS_DIR", "build/dos")
-
-USAGE = (b"PELTRAX V1.1\r\n"
-         b"Usage : PELTRAX D:[=PATH]\r\n"
-         b" or   : PELTRAX [D:=]PATH\r\n"
-         b" or   : PELTRAX -DEL [D:]\r\n"
-         b" or   : PELTRAX ? [D:]")
-REFUSAL = b"\r\nWrong NetWare Shell Version\r\n\x07"
 
 
 class PeltraxWithoutShell(unittest.TestCase):
