@@ -21,7 +21,6 @@ extern RootRequest request;
 /* The entry routine, called by the start-up code of each platform with
  * the program's name and then its arguments, none of them empty. */
 extern "C" int peltrax_main(int argc, char **argv);
-int host_start(int argc, char **argv);
 void parse_command_line(int argc, char **argv);
 [[noreturn]] void show_usage();
 [[noreturn]] void report_failure(uint8_t code, const char *path);

@@ -7,7 +7,7 @@
  * ERRORLEVEL against it. */
 void report_failure(uint8_t code, const char *path)
 {
-	if (code == 3)
+	if (code == PATH_NOT_FOUND)
 		printf("ERROR - Path not found!\nPath = '%s'%c\n", path, BELL);
 	else
 		printf("ERROR %X OCCURED!%c\n", (unsigned)code, BELL);
@@ -24,7 +24,7 @@ void report_result(RootFunction function, uint8_t code)
 		printf("Delete root successfull\n");
 		break;
 	case QueryRootDepth:
-		if (code == 0xFF)
+		if (code == NO_ROOT_ASSIGNED)
 			printf("No root assigned");
 		else
 			printf("You are %d level(s) below the assigned root",

@@ -1,9 +1,9 @@
-/* The DOS side of the program's INT 21h calls. */
+/* The DOS runtime's own calls, beyond the C library. */
 #ifndef DOS_DOS_H
 #define DOS_DOS_H
 
 #include <stddef.h>
-#include "../shell/regs.h"
+#include "regs.h"
 
 /* The glove box, in assembly: it reads and writes the block by these
  * offsets. */
@@ -12,5 +12,16 @@ static_assert(offsetof(Registers, ax) == 0 && offsetof(Registers, di) == 10,
 static_assert(offsetof(Registers, carry) == 12, "carry after DI");
 
 extern "C" void int21(Registers &r);
+/* INT 21h with DS = ds and ES = *es; ES comes back in *es. */
+extern "C" void int21_segments(Registers &r, uint16_t ds, uint16_t *es);
+
+/* CS, which a .COM program shares with DS, ES and SS. */
+extern "C" uint16_t code_segment();
+/* Copies n bytes between the same offset p in segment seg and here. */
+extern "C" void far_read(uint16_t seg, void *p, unsigned n);
+extern "C" void far_write(uint16_t seg, const void *p, unsigned n);
+
+/* Ends the program as exit does, but keeps its first paragraphs. */
+extern "C" [[noreturn]] void dos_keep(int status, unsigned paragraphs);
 
 #endif

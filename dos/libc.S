@@ -1,16 +1,18 @@
-/* The C library calls the program makes, for DOS.  Called from C++
+/* Console output and the end of the program, for DOS.  Called from C++
  * built with -mregparm=3: arguments in EAX, EDX, ECX (printf's on the
- * stack), 32-bit return addresses, EBX ESI EDI EBP preserved. */
+ * stack), 32-bit return addresses, EBX ESI EDI EBP preserved.  Each
+ * routine has a section of its own, so a program links only those it
+ * calls. */
 #undef i386
 
 	.code16
 	.arch i386
-	.text
 
 /* printf(format, ...): %s, %c, %d and %X, no flags or widths.  Output
  * is gathered in a buffer and written to handle 1 when it is full and
  * at exit, so a run normally writes once.  Every "\n" leaves as CR LF.
  * Inside, DI is the next free byte of the buffer. */
+	.section .text.printf, "ax"
 	.globl printf
 printf:
 	pushal
@@ -100,6 +102,7 @@ putc:	cmpb	$'\n', %al
 
 /* Writes the buffer up to DI to standard output with INT 21h function
  * 40h; DI then points at its start again. */
+	.section .text.flush, "ax"
 flush:	pushal
 	movw	%di, %cx
 	movw	$out, %dx
@@ -113,6 +116,7 @@ flush:	pushal
 	ret
 
 /* exit(status): the buffer out, then INT 21h function 4Ch. */
+	.section .text.exit, "ax"
 	.globl exit
 exit:	movw	used, %di
 	addw	$out, %di
@@ -122,6 +126,7 @@ exit:	movw	used, %di
 
 /* dos_keep(status, paragraphs): the buffer out, then INT 21h function
  * 31h, which ends the program but keeps that much of its memory. */
+	.section .text.dos_keep, "ax"
 	.globl dos_keep
 dos_keep:
 	movw	used, %di
@@ -130,64 +135,10 @@ dos_keep:
 	movb	$0x31, %ah
 	int	$0x21
 
-/* The string calls have a section of their own, so that a resident
- * program can keep them without the rest. */
-	.section .text.string, "ax"
-
-/* memset(s, c, n): four bytes at a time, then the rest. */
-	.globl memset
-memset:	pushal
-	movw	%ax, %di
-	movb	%dl, %al
-	movb	%al, %ah
-	movw	%ax, %dx
-	shll	$16, %eax
-	movw	%dx, %ax
-	movw	%cx, %dx
-	shrw	$2, %cx
-	rep stosl
-	movw	%dx, %cx
-	andw	$3, %cx
-	rep stosb
-	popal
-	retl
-
-/* strncasecmp(a, b, n): ASCII letters compare without regard to case. */
-	.globl strncasecmp
-strncasecmp:
-	pushl	%esi
-	pushl	%edi
-	movw	%ax, %si
-	movw	%dx, %di
-	xorl	%eax, %eax
-	xorl	%edx, %edx
-	jcxz	3f
-1:	lodsb
-	call	lower
-	movb	%al, %dl
-	movb	(%di), %al
-	incw	%di
-	call	lower
-	xchgb	%al, %dl
-	subl	%edx, %eax
-	jnz	3f
-	testb	%dl, %dl
-	loopnz	1b
-3:	popl	%edi
-	popl	%esi
-	retl
-
-lower:	cmpb	$'A', %al
-	jb	1f
-	cmpb	$'Z', %al
-	ja	1f
-	addb	$'a' - 'A', %al
-1:	ret
-
 	.set	OUT_SIZE, 256
-	.bss
+	.section .bss.used, "aw", @nobits
 used:	.space	2
-	.section .noinit, "aw", @nobits
+	.section .noinit.out, "aw", @nobits
 out:	.space	OUT_SIZE
 
 	.section .note.GNU-stack, "", @progbits

@@ -31,7 +31,7 @@ SECTIONS
 		__bss_end = .;
 	}
 	.noinit (NOLOAD) : {
-		*(.noinit)
+		*(.noinit .noinit.*)
 	}
 	__end = .;
 	__bss_dwords = (__bss_end - __bss_start) / 4;

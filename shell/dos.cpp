@@ -8,7 +8,7 @@ static Registers regs;
 
 uint8_t query_shell_version()
 {
-	regs.ax = 0xEA00;
+	regs.ax = VERSION_REQUEST;
 	regs.bx = 0; /* a missing shell leaves BH = 0 */
 	int21(regs);
 	return regs.bh;
@@ -17,7 +17,7 @@ uint8_t query_shell_version()
 ShellAnswer call_drive_root(RootFunction function, uint8_t drive,
 			    const char *path)
 {
-	regs.ah = 0xE9;
+	regs.ah = DRIVE_ROOT_REQUEST;
 	regs.al = function;
 	regs.bl = drive;
 	regs.dx = (uint16_t)(uintptr_t)path; /* DS is our own segment */

@@ -12,13 +12,25 @@ enum RootFunction : uint8_t {
 };
 
 /* What a drive-root request hands back: on failure the shell's error
- * code, after a depth query the number of levels (FFh: no root). */
+ * code, after a depth query the number of levels (NO_ROOT_ASSIGNED:
+ * the drive has no root). */
 struct ShellAnswer {
 	bool failed;
 	uint8_t code;
 };
 
 const uint8_t MIN_SHELL_MAJOR = 3;
+
+/* The shell's error codes, and the depth that means no root. */
+const uint8_t PATH_NOT_FOUND = 0x03;
+const uint8_t INVALID_DRIVE = 0x0F;
+const uint8_t LOCAL_DRIVE = 0x11;
+const uint8_t NO_ROOT_ASSIGNED = 0xFF;
+
+/* The requests in their INT 21h form: AX for the version, AH for a
+ * drive-root request with the function code in AL. */
+const uint16_t VERSION_REQUEST = 0xEA00;
+const uint8_t DRIVE_ROOT_REQUEST = 0xE9;
 
 uint8_t query_shell_version();
 bool check_shell_version();

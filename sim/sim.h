@@ -1,12 +1,17 @@
 /* A simulated NetWare workstation shell: the drive table, the server's
  * directories and the answers to the version and drive-root requests.
  * Fixed tables, no I/O, so the same model can sit behind a host call,
- * an emulated INT 21h or a resident DOS handler. */
+ * an emulated INT 21h or a resident DOS handler.
+ *
+ * A resident handler needs only the requests themselves (answer.cpp,
+ * resolve.cpp, int21.cpp, log.cpp, state.cpp); configuring the model
+ * (config.cpp, workstation.cpp) and looking at it (observe.cpp) are
+ * done by a program that runs and ends. */
 #ifndef SIM_SIM_H
 #define SIM_SIM_H
 
 #include <stdint.h>
-#include "../shell/regs.h"
+#include "../dos/regs.h"
 #include "../shell/shell.h"
 
 const int SIM_DRIVES = 26;
@@ -14,11 +19,6 @@ const int SIM_DIRS = 32;
 const int SIM_NAME_SIZE = 64; /* "VOLUME:DIR\SUB" and its NUL */
 const int SIM_LOG_SIZE = 8;
 const int SIM_PATH_SIZE = 128; /* what a request's path may hold */
-
-/* Error codes the shell gives back in AL with the carry set. */
-const uint8_t SIM_PATH_NOT_FOUND = 0x03;
-const uint8_t SIM_INVALID_DRIVE = 0x0F;
-const uint8_t SIM_LOCAL_DRIVE = 0x11;
 
 enum DriveKind : uint8_t { DriveUnmapped, DriveLocal, DriveMapped };
 
@@ -29,6 +29,10 @@ struct SimRequest {
 	uint8_t bl;
 	char path[SIM_PATH_SIZE];
 };
+
+/* C linkage, so that a link script can name what a resident copy
+ * must keep. */
+extern "C" {
 
 /* Configuration.  sim_reset leaves a present shell 3.26, default drive
  * A:, every drive unmapped and no directories. */
@@ -68,5 +72,6 @@ const char *sim_drive_directory(uint8_t drive); /* current directory */
 const char *sim_drive_root(uint8_t drive);	/* 0 when none */
 int sim_directory_count();
 const char *sim_directory(int i);
+}
 
 #endif

@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../app/peltrax.h"
+#include "../host/host.h"
 #include "../sim/sim.h"
 #include "harness.h"
 

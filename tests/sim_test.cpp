@@ -112,12 +112,12 @@ TEST_F(Sim, CountsLevelsBelowTheRoot)
 	EXPECT_EQ(ask(QueryRootDepth, 0, ""), (ShellAnswer{false, 1}));
 
 	/* Never above the root, whichever way the path is written. */
-	EXPECT_EQ(sim_change_directory(6, "..\\.."), SIM_PATH_NOT_FOUND);
-	EXPECT_EQ(sim_change_directory(6, "SYS:PUBLIC"), SIM_PATH_NOT_FOUND);
+	EXPECT_EQ(sim_change_directory(6, "..\\.."), PATH_NOT_FOUND);
+	EXPECT_EQ(sim_change_directory(6, "SYS:PUBLIC"), PATH_NOT_FOUND);
 	EXPECT_EQ(sim_change_directory(6, "\\"), 0);
 	EXPECT_EQ(cwd(6), "SYS:HOME");
-	EXPECT_EQ(sim_change_directory(6, "NOWHERE"), SIM_PATH_NOT_FOUND);
-	EXPECT_EQ(sim_change_directory(7, "X"), SIM_INVALID_DRIVE);
+	EXPECT_EQ(sim_change_directory(6, "NOWHERE"), PATH_NOT_FOUND);
+	EXPECT_EQ(sim_change_directory(7, "X"), INVALID_DRIVE);
 }
 
 TEST_F(Sim, DeleteKeepsTheDriveAtItsCurrentDirectory)

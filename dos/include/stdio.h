@@ -1,4 +1,5 @@
-/* The few C library calls PELTRAX makes, as the DOS runtime gives them. */
+/* The C library calls the DOS programs make, as the DOS runtime gives
+ * them. */
 #ifndef DOS_STDIO_H
 #define DOS_STDIO_H
 

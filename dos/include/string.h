@@ -6,5 +6,7 @@
 extern "C" void *memset(void *s, int c, size_t n);
 extern "C" void *memcpy(void *dst, const void *src, size_t n);
 extern "C" char *strncpy(char *dst, const char *src, size_t n);
+extern "C" size_t strlen(const char *s);
+extern "C" int strcmp(const char *a, const char *b);
 
 #endif

@@ -1,7 +1,7 @@
-/* The 8086 register block that both shell requests share: loaded into
- * the CPU for an INT 21h and filled with what the interrupt gave back. */
-#ifndef SHELL_REGS_H
-#define SHELL_REGS_H
+/* The 8086 register block of an INT 21h call: loaded into the CPU by
+ * the glove box and filled with what the interrupt gave back. */
+#ifndef DOS_REGS_H
+#define DOS_REGS_H
 
 #include <stdint.h>
 

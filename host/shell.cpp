@@ -1,13 +1,13 @@
 /* The shell operations on the host: straight calls into the simulated
  * workstation shell, in place of INT 21h. */
+#include "../shell/shell.h"
 #include "../sim/sim.h"
-#include "shell.h"
 
 uint8_t query_shell_version()
 {
 	Registers r = {};
 
-	r.ax = 0xEA00;
+	r.ax = VERSION_REQUEST;
 	r.bx = 0;
 	sim_answer_version(r);
 	return r.bh;

@@ -5,30 +5,23 @@
  * its workstation block and DX = its segment, carry clear.  A copy of
  * the same build keeps every variable at the same offset, so a second
  * NWSIM reads and writes the resident one's memory at those offsets. */
-#ifndef DOS_NWSIM_H
-#define DOS_NWSIM_H
+#ifndef NWSIM_NWSIM_H
+#define NWSIM_NWSIM_H
 
 #include <stdint.h>
-#include "dos.h"
+#include "../dos/dos.h"
 
 const uint16_t NWSIM_CALL = 0xE9F0;
 const uint16_t NWSIM_ASK = 0x4E57;
 const uint16_t NWSIM_ANSWER = 0x534D;
 
-/* In assembly (resident.S, far.S). */
+/* The handler, in assembly (resident.S). */
 struct FarPointer {
 	uint16_t offset, segment;
 };
 extern "C" FarPointer old_int21;      /* the handler NWSIM chains to */
 extern "C" uint16_t resident_segment; /* set before going resident */
 extern "C" void nwsim_isr();
-extern "C" uint16_t code_segment();
-/* Copies n bytes between the same offset p in segment seg and here. */
-extern "C" void far_read(uint16_t seg, void *p, unsigned n);
-extern "C" void far_write(uint16_t seg, const void *p, unsigned n);
-/* INT 21h with DS = ds and ES = *es; ES comes back in *es. */
-extern "C" void int21_segments(Registers &r, uint16_t ds, uint16_t *es);
-extern "C" [[noreturn]] void dos_keep(int status, unsigned paragraphs);
 
 /* Called by the resident handler on its own stack, DS = ES = CS. */
 extern "C" bool nwsim_request(Registers &r, const char *path);

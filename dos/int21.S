@@ -6,7 +6,7 @@
 
 	.code16
 	.arch i386
-	.text
+	.section .text.int21, "ax"
 	.globl int21
 int21:	pushal
 	pushw	%ax
@@ -27,6 +27,26 @@ int21:	pushal
 	movw	%di, 10(%bp)
 	setc	12(%bp)
 	popal
+	retl
+
+/* int21_segments(r, ds, es): the glove box with DS set to ds and ES to
+ * *es for the call; the ES it comes back with goes to *es. */
+	.section .text.int21_segments, "ax"
+	.globl int21_segments
+int21_segments:
+	pushl	%ebx
+	pushw	%ds
+	pushw	%es
+	movw	%cx, %bx		/* where ES goes, through SS */
+	movw	%ss:(%bx), %es
+	movw	%dx, %ds
+	calll	int21
+	pushw	%ss
+	popw	%ds
+	movw	%es, (%bx)
+	popw	%es
+	popw	%ds
+	popl	%ebx
 	retl
 
 	.section .note.GNU-stack, "", @progbits

@@ -1,7 +1,7 @@
 /* The host `peltrax`: the program against a fresh default workstation
  * on every run. */
-#include "../app/peltrax.h"
-#include "sim.h"
+#include "../sim/sim.h"
+#include "host.h"
 
 int main(int argc, char **argv)
 {

@@ -1,7 +1,8 @@
 /* Start-up on the host.  DOS start-up never makes an empty argument (an
  * empty pair of quotes gives none); a host shell can pass one, and here
  * it does not count either. */
-#include "peltrax.h"
+#include "../app/peltrax.h"
+#include "host.h"
 
 int host_start(int argc, char **argv)
 {

@@ -2,6 +2,7 @@
  * or talks to the resident copy. */
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <strings.h>
 
 #include "../sim/sim.h"
@@ -32,14 +33,6 @@ static void usage()
 {
 	printf("NWSIM: %s%s\n", what, arg);
 	exit(status);
-}
-
-static int length(const char *s)
-{
-	int n = 0;
-	while (s[n])
-		n++;
-	return n;
 }
 
 /* A drive letter, A to Z in either case: 1 to 26, else 0. */
@@ -76,7 +69,7 @@ static int number(const char *s, unsigned base, const char **end)
 
 static bool is_switch(const char *arg, const char *name)
 {
-	int n = length(name);
+	int n = (int)strlen(name);
 	return strncasecmp(arg, name, n) == 0 &&
 	       (arg[n] == '\0' || arg[n] == ':');
 }
@@ -87,7 +80,7 @@ static void add_directory(const char *dir, const char *arg)
 
 	for (const char *p = dir; *p; p++)
 		volume |= *p == ':';
-	if (length(dir) >= SIM_NAME_SIZE)
+	if (strlen(dir) >= (size_t)SIM_NAME_SIZE)
 		fail(1, "path too long: ", arg);
 	if (!volume)
 		fail(1, "no volume in ", arg);
@@ -190,7 +183,7 @@ static Registers shell_version()
 {
 	Registers v = {};
 
-	v.ax = 0xEA00;
+	v.ax = VERSION_REQUEST;
 	sim_answer_version(v);
 	return v;
 }
@@ -292,7 +285,7 @@ extern "C" int nwsim_main(int argc, char **argv)
 			fail(1, "use NWSIM /CD D:PATH", "");
 		if (!drive_letter(argv[2][0]) || argv[2][1] != ':')
 			fail(1, "bad drive: ", argv[2]);
-		if (length(argv[2]) > SIM_PATH_SIZE - 1)
+		if (strlen(argv[2]) > (size_t)SIM_PATH_SIZE - 1)
 			fail(1, "path too long: ", argv[2]);
 		seg = fetch();
 		if (sim_change_directory(drive_letter(argv[2][0]), argv[2] + 2))

@@ -1,0 +1,41 @@
+/* The model's own state and the helpers its files share; not for use
+ * outside sim/. */
+#ifndef SIM_MODEL_H
+#define SIM_MODEL_H
+
+#include "sim.h"
+
+struct Drive {
+	DriveKind kind;
+	bool rooted;
+	int8_t base; /* the mapping; the root when rooted */
+	int8_t cur;  /* current directory, at or below base */
+};
+
+struct Workstation {
+	bool present;
+	uint8_t major, minor;
+	uint8_t default_drive;
+	Drive drive[SIM_DRIVES];
+	char dir[SIM_DIRS][SIM_NAME_SIZE];
+	int ndirs;
+	bool forced; /* the next drive-root answer is set in advance */
+	ShellAnswer forced_answer;
+	SimRequest log[SIM_LOG_SIZE];
+	int nlog;
+};
+
+extern Workstation ws;
+
+extern "C" {
+/* The drive a request names, 0 for the default; 0 when there is none. */
+Drive *pick_drive(uint8_t drive);
+/* Turns a path into the canonical "VOLUME:DIR\SUB" in out. */
+bool resolve(const Drive *d, const char *path, char *out);
+int find_dir(const char *name);
+/* The table index of the directory a path names on a drive, or -1. */
+int lookup(const Drive *d, const char *path);
+void log_request(uint16_t ax, uint8_t bl, const char *path);
+}
+
+#endif

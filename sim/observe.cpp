@@ -1,0 +1,52 @@
+/* Looking at the workstation: the drive table, the server and the
+ * requests received, for tests and listings. */
+#include "model.h"
+
+bool sim_pending_answer(ShellAnswer *answer)
+{
+	*answer = ws.forced_answer;
+	return ws.forced;
+}
+
+int sim_request_count()
+{
+	return ws.nlog;
+}
+
+const SimRequest *sim_request(int i)
+{
+	return i >= 0 && i < ws.nlog && i < SIM_LOG_SIZE ? &ws.log[i] : 0;
+}
+
+uint8_t sim_default_drive()
+{
+	return ws.default_drive;
+}
+
+DriveKind sim_drive_kind(uint8_t drive)
+{
+	Drive *d = drive ? pick_drive(drive) : 0;
+	return d ? d->kind : DriveUnmapped;
+}
+
+const char *sim_drive_directory(uint8_t drive)
+{
+	Drive *d = drive ? pick_drive(drive) : 0;
+	return d && d->kind == DriveMapped ? ws.dir[d->cur] : 0;
+}
+
+const char *sim_drive_root(uint8_t drive)
+{
+	Drive *d = drive ? pick_drive(drive) : 0;
+	return d && d->kind == DriveMapped && d->rooted ? ws.dir[d->base] : 0;
+}
+
+int sim_directory_count()
+{
+	return ws.ndirs;
+}
+
+const char *sim_directory(int i)
+{
+	return i >= 0 && i < ws.ndirs ? ws.dir[i] : 0;
+}

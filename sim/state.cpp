@@ -1,0 +1,9 @@
+#include "model.h"
+
+Workstation ws;
+
+void *sim_state(int *size)
+{
+	*size = (int)sizeof ws;
+	return &ws;
+}
