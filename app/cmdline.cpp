@@ -1,7 +1,5 @@
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
-#include <strings.h>
 
 #include "peltrax.h"
 
@@ -34,6 +32,22 @@ static void take_drive(const char *b)
 	request.drive = drive_number(b[0]);
 }
 
+/* The delete test: the first four characters are "-DEL", the letters in
+ * either case.  A letter and its capital differ only in bit 5, and the
+ * test stops at the first character that does not match, the NUL
+ * included. */
+static bool is_delete(const char *a)
+{
+	static const char del[] = "-DEL";
+
+	if (a[0] != del[0])
+		return false;
+	for (int i = 1; i < 4; i++)
+		if ((a[i] ^ del[i]) & ~0x20)
+			return false;
+	return true;
+}
+
 /* A path longer than the shell's buffer is refused, not cut short. */
 static void take_path(const char *text)
 {
@@ -46,13 +60,15 @@ static void take_path(const char *text)
 
 void parse_command_line(int argc, char **argv)
 {
-	const char *a = argc > 1 ? argv[1] : 0;
-	const char *b = argc > 2 ? argv[2] : 0;
-
-	if (!a)
+	if (argc < 2)
 		show_usage();
+
+	/* The list ends with a null pointer, so B is null when missing. */
+	const char *a = argv[1], *b = argv[2];
+
+	/* The path buffer is still all zero: the request is in static
+	 * storage and nothing has written to it yet. */
 	request.function = AssignRoot;
-	memset(request.path, 0, PATH_BUFFER_SIZE);
 	if (!check_shell_version()) {
 		printf("\nWrong NetWare Shell Version\n%c", BELL);
 		exit(1);
@@ -64,13 +80,13 @@ void parse_command_line(int argc, char **argv)
 		request.function = QueryRootDepth;
 		take_drive(b);
 	}
-	if (strncasecmp(a, "-DEL", 4) == 0) {
+	if (is_delete(a)) {
 		request.function = DeleteRoot;
 		take_drive(b);
 		return;
 	}
 	if (a[1] == ':') {
-		request.drive = drive_number(a[0]);
+		take_drive(a);
 		if (a[2] == '=')
 			take_path(a + 3);
 		return;

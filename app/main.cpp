@@ -1,3 +1,5 @@
+#include <stdlib.h>
+
 #include "peltrax.h"
 
 RootRequest request;
@@ -11,5 +13,5 @@ int peltrax_main(int argc, char **argv)
 	if (answer.failed)
 		report_failure(answer.code, request.path);
 	report_result(request.function, answer.code);
-	return 0;
+	exit(0);
 }

@@ -14,21 +14,17 @@ void report_failure(uint8_t code, const char *path)
 	exit(code);
 }
 
+/* The text is chosen first and printed once; only the depth text reads
+ * the code. */
 void report_result(RootFunction function, uint8_t code)
 {
-	switch (function) {
-	case AssignRoot:
-		printf("Assign root successfull\n");
-		break;
-	case DeleteRoot:
-		printf("Delete root successfull\n");
-		break;
-	case QueryRootDepth:
-		if (code == NO_ROOT_ASSIGNED)
-			printf("No root assigned");
-		else
-			printf("You are %d level(s) below the assigned root",
-			       (int)code);
-		break;
-	}
+	const char *text = "Assign root successfull\n";
+
+	if (function == DeleteRoot)
+		text = "Delete root successfull\n";
+	if (function == QueryRootDepth)
+		text = code == NO_ROOT_ASSIGNED
+			   ? "No root assigned"
+			   : "You are %d level(s) below the assigned root";
+	printf(text, (int)code);
 }

@@ -1,7 +1,10 @@
 /* The glove box: loads the register block at EAX into the CPU, issues
  * INT 21h and stores every register and the carry back into it.  The
- * block is reached through SS (BP-based addresses), the program's own
- * segment, so the call goes with whatever DS and ES the caller has. */
+ * loading and the storing are the same exchange of the six registers
+ * with the block, made before and after the interrupt; the registers
+ * the caller had come back from the stack.  The block is reached
+ * through SS (BP-based addresses), the program's own segment, so the
+ * call goes with whatever DS and ES the caller has. */
 #undef i386
 
 	.code16
@@ -9,25 +12,23 @@
 	.section .text.int21, "ax"
 	.globl int21
 int21:	pushal
-	pushw	%ax
-	movw	%ax, %bp
-	movw	0(%bp), %ax
-	movw	2(%bp), %bx
-	movw	4(%bp), %cx
-	movw	6(%bp), %dx
-	movw	8(%bp), %si
-	movw	10(%bp), %di
+	xchgw	%ax, %bp
+	call	swap
+	pushw	%bp			/* DOS need not keep BP */
 	int	$0x21
-	popw	%bp			/* leaves the carry as it is */
-	movw	%ax, 0(%bp)
-	movw	%bx, 2(%bp)
-	movw	%cx, 4(%bp)
-	movw	%dx, 6(%bp)
-	movw	%si, 8(%bp)
-	movw	%di, 10(%bp)
+	popw	%bp
+	call	swap			/* neither touches the carry */
 	setc	12(%bp)
 	popal
 	retl
+
+swap:	xchgw	%ax, 0(%bp)
+	xchgw	%bx, 2(%bp)
+	xchgw	%cx, 4(%bp)
+	xchgw	%dx, 6(%bp)
+	xchgw	%si, 8(%bp)
+	xchgw	%di, 10(%bp)
+	ret
 
 /* int21_segments(r, ds, es): the glove box with DS set to ds and ES to
  * *es for the call; the ES it comes back with goes to *es. */

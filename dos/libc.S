@@ -8,125 +8,107 @@
 	.code16
 	.arch i386
 
-/* printf(format, ...): %s, %c, %d and %X, no flags or widths.  Output
- * is gathered in a buffer and written to handle 1 when it is full and
- * at exit, so a run normally writes once.  Every "\n" leaves as CR LF.
- * Inside, DI is the next free byte of the buffer. */
-	.section .text.printf, "ax"
+/* printf(format, ...): %s, %c, %d and %X with no flags or widths, the
+ * numbers printed as unsigned 16-bit values, and no count returned;
+ * any other letter after % is taken as X, and a % that ends the format
+ * is not allowed.  Output is gathered in a buffer and written to
+ * handle 1 when it is full and at the end of the call, so a call
+ * normally writes once (and PELTRAX, which makes one call a run, once
+ * a run).  Every "\n" leaves as CR LF.
+ * Inside, SI walks the format, BP the arguments, DI the buffer and CX
+ * counts the room left in it. */
+	.section .text.stdout, "ax"
 	.globl printf
 printf:
 	pushal
 	movw	%sp, %bp
 	movw	36(%bp), %si		/* 32 bytes saved, the return address */
-	leaw	40(%bp), %bx		/* the first argument */
-	movw	used, %di
-	addw	$out, %di
+	leaw	40(%bp), %bp		/* the first argument */
+	call	empty
 next:	lodsb
 	cmpb	$'%', %al
 	je	conv
-	cmpb	$' ', %al		/* printable and room: the short way */
-	jb	ctrl
-	cmpw	$out + OUT_SIZE, %di
-	jae	emit
+	cmpb	$'\n', %al		/* NUL, LF and the like: the long way */
+	jbe	ctrl
 	stosb
+	loop	next
+	call	flush
 	jmp	next
 ctrl:	testb	%al, %al
 	jz	done
 emit:	call	putc
 	jmp	next
 conv:	lodsb
-	movl	(%bx), %edx		/* the argument, if it takes one */
-	addw	$4, %bx
-	cmpb	$'c', %al
-	je	chr
+	movw	(%bp), %dx		/* every conversion takes one */
+	addw	$4, %bp
 	cmpb	$'s', %al
 	je	str
-	movl	$10, %ecx
+	cmpb	$'c', %al
+	je	chr
+	movw	$16, %bx
 	cmpb	$'d', %al
-	je	dec
-	movb	$16, %cl
-	cmpb	$'X', %al
-	je	num
-	subw	$4, %bx			/* "%%" or unknown: no argument */
-	testb	%al, %al
-	jnz	emit
-	jmp	done
-chr:	movb	%dl, %al
-	jmp	emit
-str:	movb	(%edx), %al
-	incl	%edx
-	testb	%al, %al
-	jz	next
-	call	putc
-	jmp	str
-dec:	testl	%edx, %edx
-	jns	num
-	negl	%edx
-	movb	$'-', %al
-	call	putc
-num:	movl	%edx, %eax
-	xorw	%bp, %bp
-1:	xorl	%edx, %edx
-	divl	%ecx
+	jne	num
+	movw	$10, %bx
+num:	xchgw	%dx, %ax
+	pushw	$-1			/* digits go on the stack, last first */
+1:	xorw	%dx, %dx
+	divw	%bx
 	pushw	%dx
-	incw	%bp
-	testl	%eax, %eax
+	testw	%ax, %ax
 	jnz	1b
 2:	popw	%ax
-	addb	$'0', %al
-	cmpb	$'9', %al
-	jbe	3f
-	addb	$'A' - '9' - 1, %al
-3:	call	putc
-	decw	%bp
-	jnz	2b
-	jmp	next
-done:	subw	$out, %di
-	movw	%di, used
+	testb	%ah, %ah		/* the end mark */
+	jnz	next
+	cmpb	$10, %al		/* 0-9 to "0"-"9", 10-15 to "A"-"F" */
+	sbbb	$0x69, %al
+	das
+	call	putc
+	jmp	2b
+done:	call	flush
 	popal
-	xorl	%eax, %eax
 	retl
+chr:	xchgw	%dx, %ax
+	jmp	emit
+str:	pushw	%si
+	xchgw	%dx, %si
+1:	lodsb
+	testb	%al, %al
+	jz	3f
+	call	putc
+	jmp	1b
+3:	popw	%si
+	jmp	next
 
-/* Stores AL at DI, a CR before a LF, writing the buffer out first when
- * it is full. */
+/* Stores AL, a CR before a LF, and writes the buffer out when it is
+ * full. */
 putc:	cmpb	$'\n', %al
 	jne	1f
 	movb	$'\r', %al
 	call	1f
 	movb	$'\n', %al
-1:	cmpw	$out + OUT_SIZE, %di
-	jb	2f
-	call	flush
-2:	stosb
+1:	stosb
+	decw	%cx
+	jz	flush
 	ret
 
 /* Writes the buffer up to DI to standard output with INT 21h function
- * 40h; DI then points at its start again. */
-	.section .text.flush, "ax"
-flush:	pushal
-	movw	%di, %cx
+ * 40h, then empties it.  Of printf's registers only SI and BP are still
+ * needed then, and DOS keeps them. */
+flush:	movw	%di, %cx
 	movw	$out, %dx
 	subw	%dx, %cx
 	jcxz	1f
 	movw	$1, %bx
 	movb	$0x40, %ah
 	int	$0x21
-1:	popal
-	movw	$out, %di
+1:
+empty:	movw	$out, %di
+	movw	$OUT_SIZE, %cx
 	ret
 
-/* exit(status): the buffer out, then INT 21h function 4Ch. */
-	.section .text.exit, "ax"
-	.globl exit
-exit:	movw	used, %di
-	addw	$out, %di
-	call	flush
-	movb	$0x4C, %ah
-	int	$0x21
-
-/* dos_keep(status, paragraphs): the buffer out, every handle closed,
- * then INT 21h function 31h, which ends the program but keeps that much
- * of its memory.  DOS counts a file as open while any program's handle
+/* dos_keep(status, paragraphs): every handle closed, then INT 21h
+ * function 31h, which ends the program but keeps that much of its
+ * memory.  DOS counts a file as open while any program's handle
  * table holds it, and a resident program never ends: a file it held
  * would stay unwritten (redirected output among them) and its entry in
  * the system file table lost for good. */
@@ -135,9 +117,6 @@ exit:	movw	used, %di
 dos_keep:
 	pushw	%ax
 	pushw	%dx
-	movw	used, %di
-	addw	$out, %di
-	call	flush
 	xorw	%bx, %bx
 1:	movb	$0x3E, %ah		/* closing a free handle does no harm */
 	int	$0x21
@@ -151,8 +130,6 @@ dos_keep:
 
 	.set	OUT_SIZE, 256
 	.set	JFT_SIZE, 20		/* handles in the program segment prefix */
-	.section .bss.used, "aw", @nobits
-used:	.space	2
 	.section .noinit.out, "aw", @nobits
 out:	.space	OUT_SIZE
 

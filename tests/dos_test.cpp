@@ -195,25 +195,31 @@ TEST(Dos, InterruptCountsPerRun)
 	}
 }
 
-TEST(Dos, ProgramNameFromTheEnvironment)
+/* The start-up reads nothing of the environment, so a run is the same,
+ * to the instruction, whatever DOS and the login script left there. */
+TEST(Dos, SameRunInAnyEnvironment)
 {
-	EmuOptions opt;
-	opt.program = "C:\\TOOLS\\PELTRAX.COM";
-	DosRun r = run_case("?", 0, opt);
-	expect_clean(r.emu);
-	std::string mem(r.emu.segment.begin(), r.emu.segment.end());
-	EXPECT_NE(mem.find(opt.program + '\0', 0x100), std::string::npos);
+	size_t login_bytes = 0;
+	for (const std::string &v : LOGIN_ENVIRONMENT)
+		login_bytes += v.size() + 1;
+	ASSERT_GE(login_bytes, 400u);
 
-	/* DOS 2, no environment at all, and an empty one: the program
-	 * still runs as before. */
-	EmuOptions dos2;
+	EmuOptions tiny, none, dos2;
+	tiny.environment = TINY_ENVIRONMENT;
+	none.environment.clear();
 	dos2.dos3 = false;
-	EmuOptions empty;
-	empty.environment.clear();
-	for (const EmuOptions &o : {dos2, empty}) {
-		r = run_case("?", 0, o);
-		expect_clean(r.emu);
-		EXPECT_EQ(r.emu.out, "No root assigned");
+	for (const char *tail : {"F:=PATH", "?", "", "-DEL F:", "a b c d"}) {
+		SCOPED_TRACE(tail);
+		DosRun login = run_case(tail, 0);
+		expect_clean(login.emu);
+		for (const EmuOptions &o : {tiny, none, dos2}) {
+			DosRun r = run_case(tail, 0, o);
+			expect_clean(r.emu);
+			EXPECT_EQ(r.emu.instructions, login.emu.instructions);
+			EXPECT_EQ(r.emu.out, login.emu.out);
+			EXPECT_EQ(r.emu.status, login.emu.status);
+			EXPECT_EQ(r.requests, login.requests);
+		}
 	}
 }
 

@@ -166,6 +166,37 @@ void on_write(uc_engine *, uc_mem_type, uint64_t address, int size, int64_t,
 
 } // namespace
 
+const std::vector<std::string> TINY_ENVIRONMENT = {"COMSPEC=C:\\COMMAND.COM",
+						   "PATH=C:\\"};
+const std::vector<std::string> LOGIN_ENVIRONMENT = {
+    "COMSPEC=C:\\DOS\\COMMAND.COM",
+    "PATH=F:\\PUBLIC;F:\\PUBLIC\\UTIL;C:\\DOS;C:\\WINDOWS;C:\\NWCLIENT;"
+    "C:\\UTILS;C:\\BATCH;C:\\BC\\BIN;C:\\NORTON;C:\\PKWARE;"
+    "C:\\MOUSE;C:\\SCANNERS\\HP;Z:\\.;Y:\\.",
+    "PROMPT=$P$G",
+    "TEMP=C:\\TEMP",
+    "TMP=C:\\TEMP",
+    "NWLANGUAGE=ENGLISH",
+    "NWUSER=GUEST",
+    "STATION=0000001B2C3D",
+    "OS=MSDOS",
+    "OS_VERSION=V6.22",
+    "MACHINE=IBM_PC",
+    "P_STATION=00001B2C3D4E",
+    "SHELL_TYPE=NETX",
+    "FILE_SERVER=SERVER1",
+    "LOGIN_NAME=GUEST",
+    "FULL_NAME=Guest account for the front office",
+    "HOME=F:\\HOME\\GUEST",
+    "DIRCMD=/OGN /P",
+    "BLASTER=A220 I5 D1 H5 P330 T6",
+    "LIB=C:\\BC\\LIB",
+    "INCLUDE=C:\\BC\\INCLUDE",
+    "MOUSE=C:\\MOUSE",
+    "WINDIR=C:\\WINDOWS",
+    "NWCLIENT=C:\\NWCLIENT\\NET.CFG",
+};
+
 std::vector<uint8_t> load_com()
 {
 	std::vector<uint8_t> image;

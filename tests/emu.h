@@ -26,11 +26,15 @@ struct Interrupt {
 	std::string path; /* for a drive-root request: the 128 bytes at DS:DX */
 };
 
+/* Environments a run may start with: the few bytes of a bare DOS, and
+ * the several hundred a workstation has after its login script. */
+extern const std::vector<std::string> TINY_ENVIRONMENT;
+extern const std::vector<std::string> LOGIN_ENVIRONMENT;
+
 struct EmuOptions {
 	/* The environment block: NUL-terminated strings, then a closing
 	 * empty string; with `dos3` the count word and program name. */
-	std::vector<std::string> environment = {"COMSPEC=C:\\COMMAND.COM",
-						"PATH=C:\\"};
+	std::vector<std::string> environment = LOGIN_ENVIRONMENT;
 	bool dos3 = true;
 	std::string program = "C:\\PELTRAX.COM";
 	uint8_t fill = 0xA5; /* what DOS leaves in memory past the image */

@@ -5,12 +5,6 @@
 #include "../sim/sim.h"
 #include "emu.h"
 
-static EmuRun measure(const char *tail)
-{
-	sim_default_workstation();
-	return run_dos(tail);
-}
-
 /* Instructions by routine, for finding where a run spends them. */
 static void profile(const char *tail)
 {
@@ -44,44 +38,77 @@ static void profile(const char *tail)
 	}
 }
 
+static EmuRun measure(const char *tail, const std::vector<std::string> &env)
+{
+	EmuOptions opt;
+	opt.environment = env;
+	sim_default_workstation();
+	return run_dos(tail, opt);
+}
+
 int main(int argc, char **argv)
 {
 	if (argc > 1) {
 		profile(argv[1]);
 		return 0;
 	}
-	size_t size = load_com().size();
-	EmuRun request = measure("F:=PATH"), usage = measure("");
-	EmuRun query = measure("?"), assign = measure("F:=SYS:PUBLIC\\UTIL");
+	static const char *const tails[] = {"F:=PATH", "F:=SYS:PUBLIC\\UTIL",
+					    "?", ""};
+	std::vector<EmuRun> login, tiny;
+	for (const char *t : tails) {
+		login.push_back(measure(t, LOGIN_ENVIRONMENT));
+		tiny.push_back(measure(t, TINY_ENVIRONMENT));
+	}
+	size_t login_bytes = 0, tiny_bytes = 0;
+	for (const std::string &v : LOGIN_ENVIRONMENT)
+		login_bytes += v.size() + 1;
+	for (const std::string &v : TINY_ENVIRONMENT)
+		tiny_bytes += v.size() + 1;
 	int bad = 0;
 
-	/* A budget of 0: measured only. */
+	/* Measured with the login environment; a budget of 0: measured
+	 * only.  The instructions with the tiny one stand beside them. */
 	auto row = [&](const char *what, unsigned long v, unsigned long max,
-		       const char *aim) {
+		       const char *aim, const char *other) {
 		bool ok = max == 0 || v <= max;
 		bad += !ok;
+		char budget[16] = "-";
 		if (max)
-			printf("%-44s %8lu %8lu %8s  %s\n", what, v, max, aim,
-			       ok ? "ok" : "OVER");
-		else
-			printf("%-44s %8lu %8s %8s\n", what, v, "-", aim);
+			snprintf(budget, sizeof budget, "%lu", max);
+		printf("%-40s %8lu %8s %8s %8s  %s\n", what, v, other, budget,
+		       aim, max ? (ok ? "ok" : "OVER") : "");
 	};
-	printf("%-44s %8s %8s %8s\n", "PELTRAX.COM", "measured", "budget",
+	char other[4][16];
+	for (int i = 0; i < 4; i++)
+		snprintf(other[i], sizeof other[i], "%lu",
+			 (unsigned long)tiny[i].instructions);
+	printf("PELTRAX.COM, environment of %zu bytes (tiny: %zu)\n",
+	       login_bytes, tiny_bytes);
+	printf("%-40s %8s %8s %8s %8s\n", "", "measured", "tiny", "budget",
 	       "aim");
-	row("size in bytes", size, 1536, "1024");
-	row("INT 21h calls, PELTRAX F:=PATH", request.interrupts.size(), 4,
-	    "4");
-	row("INT 21h calls, PELTRAX (usage)", usage.interrupts.size(), 2, "2");
-	row("instructions, PELTRAX F:=PATH", request.instructions, 1500,
-	    "<1000");
-	row("instructions, PELTRAX F:=SYS:PUBLIC\\UTIL", assign.instructions, 0,
-	    "-");
-	row("instructions, PELTRAX ?", query.instructions, 0, "-");
-	row("instructions, PELTRAX (usage)", usage.instructions, 0, "-");
-	for (const EmuRun *r : {&request, &usage, &query, &assign})
-		if (!r->fault.empty()) {
-			printf("fault: %s\n", r->fault.c_str());
+	row("size in bytes", load_com().size(), 1152, "1024", "");
+	row("INT 21h calls, PELTRAX F:=PATH", login[0].interrupts.size(), 4,
+	    "4", "");
+	row("INT 21h calls, PELTRAX (usage)", login[3].interrupts.size(), 2,
+	    "2", "");
+	row("instructions, PELTRAX F:=PATH", login[0].instructions, 800, "500",
+	    other[0]);
+	row("instructions, PELTRAX F:=SYS:PUBLIC\\UTIL", login[1].instructions,
+	    0, "-", other[1]);
+	row("instructions, PELTRAX ?", login[2].instructions, 0, "-", other[2]);
+	row("instructions, PELTRAX (usage)", login[3].instructions, 0, "-",
+	    other[3]);
+	for (int i = 0; i < 4; i++) {
+		if (login[i].instructions != tiny[i].instructions) {
+			printf("PELTRAX %s: the environment changes the run\n",
+			       tails[i]);
 			bad++;
 		}
+		for (const EmuRun *r : {&login[i], &tiny[i]})
+			if (!r->fault.empty()) {
+				printf("fault: %s\n", r->fault.c_str());
+				bad++;
+			}
+	}
 	return bad ? 1 : 0;
 }

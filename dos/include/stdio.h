@@ -3,6 +3,7 @@
 #ifndef DOS_STDIO_H
 #define DOS_STDIO_H
 
-extern "C" int printf(const char *format, ...);
+/* Returns no count of what it printed. */
+extern "C" void printf(const char *format, ...);
 
 #endif
