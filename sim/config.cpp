@@ -8,6 +8,7 @@
 void sim_reset()
 {
 	memset(&ws, 0, sizeof ws);
+	log_clear();
 	ws.present = true;
 	ws.major = 3;
 	ws.minor = 26;

@@ -4,9 +4,10 @@
  * an emulated INT 21h or a resident DOS handler.
  *
  * A resident handler needs only the requests themselves (answer.cpp,
- * resolve.cpp, int21.cpp, log.cpp, state.cpp); configuring the model
+ * resolve.cpp, int21.cpp, state.cpp); configuring the model
  * (config.cpp, workstation.cpp) and looking at it (observe.cpp) are
- * done by a program that runs and ends. */
+ * done by a program that runs and ends.  The log of requests received
+ * (log.cpp) is for the tests; NWSIM links nolog.cpp, which keeps none. */
 #ifndef SIM_SIM_H
 #define SIM_SIM_H
 
@@ -63,7 +64,8 @@ bool sim_int21(Registers &r, const char *path);
 void *sim_state(int *size);
 bool sim_pending_answer(ShellAnswer *answer);
 
-/* Observation. */
+/* Observation.  The requests since sim_reset, with a model that keeps
+ * them (log.cpp). */
 int sim_request_count();
 const SimRequest *sim_request(int i);
 uint8_t sim_default_drive();
