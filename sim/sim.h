@@ -23,6 +23,16 @@ const int SIM_PATH_SIZE = 128; /* what a request's path may hold */
 
 enum DriveKind : uint8_t { DriveUnmapped, DriveLocal, DriveMapped };
 
+/* What keeps a name from naming a server directory, "VOLUME:DIR\SUB". */
+enum NameFault : uint8_t {
+	NameOk,
+	NoVolume,    /* no colon */
+	BadVolume,   /* nothing before the colon, or a separator */
+	ExtraColon,  /* a colon after the volume's */
+	AboveVolume, /* ".." above the volume's root */
+	NameTooLong, /* SIM_NAME_SIZE characters or more */
+};
+
 /* One request as the shell received it: AX = EA00h for the version,
  * E9xxh for a drive-root request with the drive in BL. */
 struct SimRequest {
@@ -40,6 +50,8 @@ extern "C" {
 void sim_reset();
 void sim_default_workstation();
 void sim_set_shell(bool present, uint8_t major, uint8_t minor);
+NameFault sim_name_fault(const char *name);
+/* False when the name has a fault or the table is full. */
 bool sim_add_directory(const char *name);
 bool sim_set_default_drive(uint8_t drive);
 bool sim_set_local(uint8_t drive);

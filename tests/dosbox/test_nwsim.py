@@ -137,7 +137,7 @@ class NwsimSession(unittest.TestCase):
             ("NWSIM " + mappings,
              b"NWSIM: too many mappings (at most 8): /M:O=SYS:\r\n", 1),
             ("NWSIM /S:SYS:" + "D" * 64,
-             b"NWSIM: path too long: /S:SYS:" + b"D" * 64 + b"\r\n", 1),
+             b"NWSIM: path too long: /S:SYS:" + b"D" * 47 + b"...\r\n", 1),
             ("NWSIM /V:3", b"NWSIM: bad version: /V:3\r\n", 1),
             ("NWSIM /CD 1:X", b"NWSIM: bad drive: 1:X\r\n", 1),
             ("NWSIM /CD F:\\LOGIN", b"NWSIM: cannot change to F:\\LOGIN\r\n",
