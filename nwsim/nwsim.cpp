@@ -117,7 +117,7 @@ static void add_directory(const char *dir, const char *arg)
 	    "no volume in ",
 	    "bad volume name in ",
 	    "more than one colon in ",
-	    "path leads above the volume root: ",
+	    "path above the volume root: ",
 	    "path too long: ",
 	};
 	NameFault fault = sim_name_fault(dir);
@@ -338,6 +338,9 @@ extern "C" int nwsim_main(int argc, char **argv)
 		store(seg);
 		return 0;
 	}
+	if (!is_switch(a, "/FAIL") && !is_flag(a, "/LIST") &&
+	    !is_flag(a, "/UNLOAD"))
+		fail(1, "unknown switch: ", a);
 	if (argc > 2)
 		fail(1, "one switch at a time: ", a);
 	if (is_switch(a, "/FAIL")) {
@@ -354,9 +357,6 @@ extern "C" int nwsim_main(int argc, char **argv)
 		list();
 		return 0;
 	}
-	if (is_flag(a, "/UNLOAD")) {
-		unload(fetch());
-		return 0;
-	}
-	fail(1, "unknown switch: ", a);
+	unload(fetch());
+	return 0;
 }
