@@ -9,6 +9,7 @@
 #include "nwsim.h"
 
 const int MAX_MAPPINGS = 8;
+const int MESSAGE_WIDTH = 79; /* a line of 80 columns, without the wrap */
 
 /* The end of what stays resident, from the link script. */
 extern "C" char __resident_end[];
@@ -16,8 +17,8 @@ extern "C" char __resident_end[];
 static void usage()
 {
 	printf("NWSIM 1.1: a simulated NetWare workstation shell\n"
-	       "Install:  NWSIM [/V:3.26] [/D:F] [/L:ABC] [/M:G=SYS:LOGIN]... "
-	       "[/S:SYS:HOME\\USER]...\n"
+	       "Install:  NWSIM [/V:3.26] [/D:F] [/L:ABC] [/M:G=SYS:LOGIN]...\n"
+	       "                [/S:SYS:HOME\\USER]...\n"
 	       "  /V shell version, /D default drive, /L local drives,\n"
 	       "  /M map a drive (at most 8), /S add a server directory\n"
 	       "While resident:\n"
@@ -29,9 +30,19 @@ static void usage()
 	exit(0);
 }
 
+/* "NWSIM: ", what is wrong and the argument it is about, on one line
+ * that fits an 80-column screen: a long argument is cut short with
+ * "...". */
 [[noreturn]] static void fail(int status, const char *what, const char *arg)
 {
-	printf("NWSIM: %s%s\n", what, arg);
+	char shown[MESSAGE_WIDTH + 1];
+	int room = MESSAGE_WIDTH - (int)strlen("NWSIM: ") - (int)strlen(what);
+
+	strncpy(shown, arg, sizeof shown - 1);
+	shown[sizeof shown - 1] = '\0';
+	if ((int)strlen(shown) > room)
+		memcpy(shown + room - 3, "...", 4);
+	printf("NWSIM: %s%s\n", what, shown);
 	exit(status);
 }
 
@@ -67,6 +78,14 @@ static int number(const char *s, unsigned base, const char **end)
 	return p == s ? -1 : (int)v;
 }
 
+/* True when arg is the switch name, in either case, and nothing more. */
+static bool is_flag(const char *arg, const char *name)
+{
+	int n = (int)strlen(name);
+	return strncasecmp(arg, name, n) == 0 && arg[n] == '\0';
+}
+
+/* True when arg is the switch name, bare or with a colon and a value. */
 static bool is_switch(const char *arg, const char *name)
 {
 	int n = (int)strlen(name);
@@ -74,16 +93,37 @@ static bool is_switch(const char *arg, const char *name)
 	       (arg[n] == '\0' || arg[n] == ':');
 }
 
+/* The value after the colon of a switch whose name is n characters
+ * long.  A bare switch has none, and no switch has a default. */
+static const char *value(const char *arg, int n)
+{
+	if (arg[n] != ':' || arg[n + 1] == '\0')
+		fail(1, "switch needs a value: ", arg);
+	return arg + n + 1;
+}
+
+static bool is_install_switch(const char *arg)
+{
+	return is_switch(arg, "/V") || is_switch(arg, "/D") ||
+	       is_switch(arg, "/L") || is_switch(arg, "/M") ||
+	       is_switch(arg, "/S");
+}
+
 static void add_directory(const char *dir, const char *arg)
 {
-	bool volume = false;
+	/* What is wrong, by the model's NameFault. */
+	static const char *const faults[] = {
+	    "",
+	    "no volume in ",
+	    "bad volume name in ",
+	    "more than one colon in ",
+	    "path above the volume root: ",
+	    "path too long: ",
+	};
+	NameFault fault = sim_name_fault(dir);
 
-	for (const char *p = dir; *p; p++)
-		volume |= *p == ':';
-	if (strlen(dir) >= (size_t)SIM_NAME_SIZE)
-		fail(1, "path too long: ", arg);
-	if (!volume)
-		fail(1, "no volume in ", arg);
+	if (fault != NameOk)
+		fail(1, faults[fault], arg);
 	if (!sim_add_directory(dir))
 		fail(1, "too many directories: ", arg);
 }
@@ -96,9 +136,12 @@ static void configure(int argc, char **argv)
 
 	sim_default_workstation();
 	for (int i = 1; i < argc; i++) {
-		const char *a = argv[i], *v = a + 3, *end;
+		const char *a = argv[i], *v, *end;
 		int major, minor;
 
+		if (!is_install_switch(a))
+			fail(1, "unknown switch: ", a);
+		v = value(a, 2);
 		if (is_switch(a, "/V")) {
 			major = number(v, 10, &end);
 			if (major < 0 || *end != '.')
@@ -112,8 +155,6 @@ static void configure(int argc, char **argv)
 				fail(1, "bad drive: ", a);
 			sim_set_default_drive(drive_letter(v[0]));
 		} else if (is_switch(a, "/L")) {
-			if (!*v)
-				fail(1, "bad drive: ", a);
 			for (const char *p = v; *p; p++)
 				if (!drive_letter(*p))
 					fail(1, "bad drive: ", a);
@@ -126,10 +167,8 @@ static void configure(int argc, char **argv)
 				fail(1, "too many mappings (at most 8): ", a);
 			add_directory(v + 2, a);
 			sim_map_drive(drive_letter(v[0]), v + 2);
-		} else if (is_switch(a, "/S")) {
-			add_directory(v, a);
 		} else {
-			fail(1, "unknown switch: ", a);
+			add_directory(v, a);
 		}
 	}
 }
@@ -204,7 +243,8 @@ static void install(int argc, char **argv)
 	set_vector(
 	    FarPointer{(uint16_t)(uintptr_t)nwsim_isr, resident_segment});
 	Registers v = shell_version();
-	printf("NWSIM installed: NetWare shell %d.%d\n", v.bh, v.bl);
+	printf("NWSIM installed: NetWare shell %d.%d%d\n", v.bh, v.bl / 10,
+	       v.bl % 10);
 	dos_keep(0, ((unsigned)(uintptr_t)__resident_end + 15) / 16);
 }
 
@@ -234,8 +274,8 @@ static void list()
 	ShellAnswer next;
 	Registers v = shell_version();
 
-	printf("NetWare shell %d.%d, default drive %c:\n", v.bh, v.bl,
-	       'A' + sim_default_drive() - 1);
+	printf("NetWare shell %d.%d%d, default drive %c:\n", v.bh, v.bl / 10,
+	       v.bl % 10, 'A' + sim_default_drive() - 1);
 	for (uint8_t d = 1; d <= SIM_DRIVES; d++) {
 		const char *root = sim_drive_root(d);
 		if (sim_drive_kind(d) == DriveLocal)
@@ -274,13 +314,11 @@ extern "C" int nwsim_main(int argc, char **argv)
 	uint16_t seg;
 	int code;
 
-	if (argc < 2 || a[0] != '/' || is_switch(a, "/V") ||
-	    is_switch(a, "/D") || is_switch(a, "/L") || is_switch(a, "/M") ||
-	    is_switch(a, "/S"))
+	if (argc < 2 || a[0] != '/' || is_install_switch(a))
 		install(argc, argv);
-	if (is_switch(a, "/?"))
+	if (is_flag(a, "/?"))
 		usage();
-	if (is_switch(a, "/CD")) {
+	if (is_flag(a, "/CD")) {
 		if (argc != 3)
 			fail(1, "use NWSIM /CD D:PATH", "");
 		if (!drive_letter(argv[2][0]) || argv[2][1] != ':')
@@ -288,15 +326,25 @@ extern "C" int nwsim_main(int argc, char **argv)
 		if (strlen(argv[2]) > (size_t)SIM_PATH_SIZE - 1)
 			fail(1, "path too long: ", argv[2]);
 		seg = fetch();
-		if (sim_change_directory(drive_letter(argv[2][0]), argv[2] + 2))
+		switch (sim_change_directory(drive_letter(argv[2][0]),
+					     argv[2] + 2)) {
+		case 0:
+			break;
+		case INVALID_DRIVE:
+			fail(3, "not a network drive: ", argv[2]);
+		default:
 			fail(3, "cannot change to ", argv[2]);
+		}
 		store(seg);
 		return 0;
 	}
+	if (!is_switch(a, "/FAIL") && !is_flag(a, "/LIST") &&
+	    !is_flag(a, "/UNLOAD"))
+		fail(1, "unknown switch: ", a);
 	if (argc > 2)
 		fail(1, "one switch at a time: ", a);
 	if (is_switch(a, "/FAIL")) {
-		code = a[5] == ':' ? number(a + 6, 16, &end) : -1;
+		code = number(value(a, 5), 16, &end);
 		if (code < 0 || *end)
 			fail(1, "bad code: ", a);
 		seg = fetch();
@@ -304,14 +352,11 @@ extern "C" int nwsim_main(int argc, char **argv)
 		store(seg);
 		return 0;
 	}
-	if (is_switch(a, "/LIST")) {
+	if (is_flag(a, "/LIST")) {
 		fetch();
 		list();
 		return 0;
 	}
-	if (is_switch(a, "/UNLOAD")) {
-		unload(fetch());
-		return 0;
-	}
-	fail(1, "unknown switch: ", a);
+	unload(fetch());
+	return 0;
 }

@@ -45,7 +45,16 @@ SECTIONS
 		*(.init_array*) *(.ctors*)
 	}
 	__image_end = .;
-	nwsim_stack_top = nwsim_path + 128 + 2048;
+	/* The handler's stack.  Its deepest request, a drive-root request
+	 * that resolves a path (the handler's own 40 bytes, then
+	 * sim_int21, sim_answer_drive_root, lookup with its 64-byte name,
+	 * resolve and a string call), takes about 200 bytes; the handler
+	 * calls no DOS and no BIOS.  The rest is for hardware interrupts,
+	 * which run on whatever stack they interrupt, and for what the
+	 * handler's code may grow by: tests/dosbox/test_nwsim.py measures
+	 * the deepest use and keeps it at most half of this. */
+	NWSIM_STACK_SIZE = 512;
+	nwsim_stack_top = nwsim_path + 128 + NWSIM_STACK_SIZE;
 	__resident_end = nwsim_stack_top;
 	.noinit (NOLOAD) : {
 		*(.noinit .noinit.*)

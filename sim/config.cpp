@@ -8,6 +8,7 @@
 void sim_reset()
 {
 	memset(&ws, 0, sizeof ws);
+	log_clear();
 	ws.present = true;
 	ws.major = 3;
 	ws.minor = 26;
@@ -21,6 +22,37 @@ void sim_set_shell(bool present, uint8_t major, uint8_t minor)
 	ws.minor = minor;
 }
 
+static bool is_separator(char c)
+{
+	return c == '\\' || c == '/';
+}
+
+NameFault sim_name_fault(const char *name)
+{
+	char full[SIM_NAME_SIZE];
+	const char *colon = name;
+
+	while (*colon && *colon != ':')
+		colon++;
+	if (!*colon)
+		return NoVolume;
+	if (colon == name)
+		return BadVolume;
+	for (const char *p = name; p < colon; p++)
+		if (is_separator(*p))
+			return BadVolume;
+	for (const char *p = colon + 1; *p; p++)
+		if (*p == ':')
+			return ExtraColon;
+	if (strlen(name) >= (size_t)SIM_NAME_SIZE)
+		return NameTooLong;
+	/* A name is never longer resolved than written, so all that is
+	 * left to fail is a ".." above the root. */
+	if (!resolve(0, name, full))
+		return AboveVolume;
+	return NameOk;
+}
+
 /* Adds a directory and every directory above it; nothing is added
  * when the table cannot take them all. */
 bool sim_add_directory(const char *name)
@@ -28,7 +60,7 @@ bool sim_add_directory(const char *name)
 	char full[SIM_NAME_SIZE], part[SIM_NAME_SIZE];
 	int missing = 0, n;
 
-	if (!resolve(0, name, full))
+	if (sim_name_fault(name) != NameOk || !resolve(0, name, full))
 		return false;
 	for (int pass = 0; pass < 2; pass++) {
 		for (n = 0; full[n]; n++) {

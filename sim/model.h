@@ -21,8 +21,6 @@ struct Workstation {
 	int ndirs;
 	bool forced; /* the next drive-root answer is set in advance */
 	ShellAnswer forced_answer;
-	SimRequest log[SIM_LOG_SIZE];
-	int nlog;
 };
 
 extern Workstation ws;
@@ -35,6 +33,8 @@ bool resolve(const Drive *d, const char *path, char *out);
 int find_dir(const char *name);
 /* The table index of the directory a path names on a drive, or -1. */
 int lookup(const Drive *d, const char *path);
+/* The request log (log.cpp, or nolog.cpp where nothing reads it). */
+void log_clear();
 void log_request(uint16_t ax, uint8_t bl, const char *path);
 }
 

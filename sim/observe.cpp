@@ -1,21 +1,11 @@
-/* Looking at the workstation: the drive table, the server and the
- * requests received, for tests and listings. */
+/* Looking at the workstation: the drive table and the server, for
+ * tests and listings; the requests received are in log.cpp. */
 #include "model.h"
 
 bool sim_pending_answer(ShellAnswer *answer)
 {
 	*answer = ws.forced_answer;
 	return ws.forced;
-}
-
-int sim_request_count()
-{
-	return ws.nlog;
-}
-
-const SimRequest *sim_request(int i)
-{
-	return i >= 0 && i < ws.nlog && i < SIM_LOG_SIZE ? &ws.log[i] : 0;
 }
 
 uint8_t sim_default_drive()

@@ -4,9 +4,10 @@
  * an emulated INT 21h or a resident DOS handler.
  *
  * A resident handler needs only the requests themselves (answer.cpp,
- * resolve.cpp, int21.cpp, log.cpp, state.cpp); configuring the model
+ * resolve.cpp, int21.cpp, state.cpp); configuring the model
  * (config.cpp, workstation.cpp) and looking at it (observe.cpp) are
- * done by a program that runs and ends. */
+ * done by a program that runs and ends.  The log of requests received
+ * (log.cpp) is for the tests; NWSIM links nolog.cpp, which keeps none. */
 #ifndef SIM_SIM_H
 #define SIM_SIM_H
 
@@ -21,6 +22,16 @@ const int SIM_LOG_SIZE = 8;
 const int SIM_PATH_SIZE = 128; /* what a request's path may hold */
 
 enum DriveKind : uint8_t { DriveUnmapped, DriveLocal, DriveMapped };
+
+/* What keeps a name from naming a server directory, "VOLUME:DIR\SUB". */
+enum NameFault : uint8_t {
+	NameOk,
+	NoVolume,    /* no colon */
+	BadVolume,   /* nothing before the colon, or a separator */
+	ExtraColon,  /* a colon after the volume's */
+	AboveVolume, /* ".." above the volume's root */
+	NameTooLong, /* SIM_NAME_SIZE characters or more */
+};
 
 /* One request as the shell received it: AX = EA00h for the version,
  * E9xxh for a drive-root request with the drive in BL. */
@@ -39,6 +50,8 @@ extern "C" {
 void sim_reset();
 void sim_default_workstation();
 void sim_set_shell(bool present, uint8_t major, uint8_t minor);
+NameFault sim_name_fault(const char *name);
+/* False when the name has a fault or the table is full. */
 bool sim_add_directory(const char *name);
 bool sim_set_default_drive(uint8_t drive);
 bool sim_set_local(uint8_t drive);
@@ -63,7 +76,8 @@ bool sim_int21(Registers &r, const char *path);
 void *sim_state(int *size);
 bool sim_pending_answer(ShellAnswer *answer);
 
-/* Observation. */
+/* Observation.  The requests since sim_reset, with a model that keeps
+ * them (log.cpp). */
 int sim_request_count();
 const SimRequest *sim_request(int i);
 uint8_t sim_default_drive();

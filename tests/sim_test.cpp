@@ -184,6 +184,48 @@ TEST_F(Sim, DirectoryTableTakesAllOrNothing)
 	EXPECT_FALSE(sim_map_drive(27, "V:"));
 }
 
+TEST_F(Sim, NamesADirectoryOnlyWithOneVolume)
+{
+	const std::string longest =
+	    "SYS:" + std::string(SIM_NAME_SIZE - 5, 'D');
+	struct {
+		std::string name;
+		NameFault want;
+	} rows[] = {
+	    {"SYS:", NameOk},
+	    {"sys:a\\..\\b", NameOk},
+	    {"DATA:X/Y\\.\\Z", NameOk},
+	    {longest, NameOk},
+	    {"", NoVolume},
+	    {"SYS", NoVolume},
+	    {"SYS\\PUBLIC", NoVolume},
+	    {":X", BadVolume},
+	    {":", BadVolume},
+	    {"SYS\\X:", BadVolume},
+	    {"A\\B:C", BadVolume},
+	    {"A/B:C", BadVolume},
+	    {"SYS:A:B", ExtraColon},
+	    {"SYS::", ExtraColon},
+	    {"SYS:..", AboveVolume},
+	    {"SYS:A\\..\\..", AboveVolume},
+	    {"SYS:\\..\\PUBLIC", AboveVolume},
+	    {longest + "D", NameTooLong},
+	    {"SYS:" + std::string(SIM_NAME_SIZE, '\\'), NameTooLong},
+	};
+	for (auto &r : rows) {
+		SCOPED_TRACE(r.name);
+		int before = sim_directory_count();
+		EXPECT_EQ(sim_name_fault(r.name.c_str()), r.want);
+		EXPECT_EQ(sim_add_directory(r.name.c_str()), r.want == NameOk);
+		if (r.want != NameOk) {
+			EXPECT_EQ(sim_directory_count(), before);
+		}
+	}
+	for (int i = 0; i < sim_directory_count(); i++)
+		EXPECT_EQ(sim_name_fault(sim_directory(i)), NameOk)
+		    << sim_directory(i);
+}
+
 TEST_F(Sim, VersionInRegisters)
 {
 	Registers r = {};

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """PELTRAX.COM against NWSIM.COM resident under real DOS (DOSBox)."""
 
+import functools
 import os
 import re
 import subprocess
@@ -8,42 +9,28 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 import dosrun  # noqa: E402
+import probes  # noqa: E402
 from texts import (ASSIGNED, DELETED, INSTALLED, NO_ROOT,  # noqa: E402
-                   REFUSAL, depth)
+                   NWSIM_USAGE, REFUSAL, REMOVED, depth, installed,
+                   nwsim_says)
 
-DOS_DIR = os.environ.get("PELTRAX_DOS_DIR", "build/dos")
+DOS_DIR = os.path.abspath(os.environ.get("PELTRAX_DOS_DIR", "build/dos"))
 PROGRAMS = [os.path.join(DOS_DIR, n) for n in ("PELTRAX.COM", "NWSIM.COM")]
+DOC = os.path.join(HERE, "..", "..", "doc", "NWSIM.TXT")
+RUN = os.path.join(HERE, "..", "..", "scripts", "run")
+BUDGET = 416  # paragraphs NWSIM may keep resident: 6.5 KB
 
 SERVER = (b"Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME "
           b"SYS:HOME\\GUEST SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED\r\n")
 
 
-def table(*drives):
-    return (b"NetWare shell 3.26, default drive F:\r\n"
+def table(*drives, version=b"3.26"):
+    return (b"NetWare shell " + version + b", default drive F:\r\n"
             b"A: local\r\nB: local\r\nC: local\r\n" +
             b"".join(d + b"\r\n" for d in drives) + SERVER)
-
-
-# HOOK.COM: hooks INT 21h, passing every call on, and stays resident.
-HOOK_SOURCE = r"""
-.code16
-    mov $0x3521, %ax
-    int $0x21
-    mov %bx, old + 0x100
-    mov %es, old + 0x102
-    mov $0x2521, %ax
-    mov $handler + 0x100, %dx
-    int $0x21
-    mov $0x3100, %ax
-    mov $0x20, %dx
-    int $0x21
-handler:
-    ljmp *%cs:(old + 0x100)
-old:
-    .word 0, 0
-"""
 
 
 def link_symbol(name):
@@ -57,13 +44,17 @@ def link_symbol(name):
     raise LookupError(name)
 
 
-def free_kb(mem_output):
-    return int(re.search(rb"(\d+) Kb free conventional", mem_output)[1])
-
-
-def session(lines, extra_files=()):
+def session(lines, extra_files=(), timeout=dosrun.DEFAULT_TIMEOUT):
     return [(line, out, level) for line, out, level in
-            dosrun.run_session(PROGRAMS + list(extra_files), lines)]
+            dosrun.run_session(PROGRAMS + list(extra_files), lines,
+                               timeout=timeout)]
+
+
+def with_probes(names, run):
+    """Builds the probes named, NAME: source, and calls run with their
+    paths."""
+    with tempfile.TemporaryDirectory() as tmp:
+        return run([probes.build(tmp, n, src) for n, src in names.items()])
 
 
 class NwsimSession(unittest.TestCase):
@@ -100,16 +91,46 @@ class NwsimSession(unittest.TestCase):
         self.assertEqual(got[3][1], b"hello\r\n")
         self.assertEqual(got[5][1], b"hello\r\n")
 
-    def test_resident_keeps_only_the_handler_and_model(self):
-        got = session(["MEM", "NWSIM", "MEM", "NWSIM /UNLOAD", "MEM"])
-        before, resident, after = (free_kb(got[i][1]) for i in (0, 2, 4))
+    def test_resident_size_and_every_paragraph_back_on_unload(self):
+        # A DOS environment of several hundred bytes, which NWSIM must
+        # give back before it stays resident.
+        setting = ["!SET NWSIMTST%d=%s" % (i, "X" * 200) for i in range(3)]
+        lines = setting + ["FREE", "NWSIM", "FREE", "NWSIM /UNLOAD", "FREE"]
+        got = with_probes({"FREE": probes.FREE},
+                          lambda files: session(lines, files))
+        got = got[len(setting):]
+        self.assertEqual([(l, level) for l, _, level in got],
+                         [(l, 0) for l in lines[len(setting):]])
+        before, resident, after = (int(got[i][1]) for i in (0, 2, 4))
         # What DOS keeps: the paragraphs up to the end of the resident
-        # part, and the memory block's own paragraph.
-        kept = (link_symbol("__resident_end") + 15) // 16 * 16 + 16
-        whole = link_symbol("__end")
-        self.assertLessEqual(abs((before - resident) - kept / 1024), 1)
-        self.assertLess((before - resident) * 1024, whole)
+        # part and the memory control block in front of them.
+        kept = before - resident
+        self.assertEqual(kept, (link_symbol("__resident_end") + 15) // 16 + 1)
+        self.assertLessEqual(kept, BUDGET)
         self.assertEqual(after, before)
+
+    def test_handler_stack_keeps_half_free(self):
+        # From the end of the path buffer to the top of the stack.
+        start = link_symbol("nwsim_path") + 128
+        top = link_symbol("nwsim_stack_top")
+        requests = [
+            "PELTRAX F:=..\\PUBLIC\\UTIL\\..\\..\\HOME\\GUEST\\DOCS",
+            "PELTRAX ? F:", "PELTRAX -DEL F:", "PELTRAX G:=DATA:SHARED",
+            "PELTRAX F:=NOWHERE\\" + "X" * 100, "PELTRAX C:=SYS:",
+            "PELTRAX Z:=SYS:", "NWSIM /CD F:\\HOME", "NWSIM /FAIL:98",
+            "PELTRAX ?", "NWSIM /LIST"]
+        lines = ["NWSIM", "!STKFILL", "STKUSE"] + requests + ["STKUSE"]
+        got = with_probes(
+            {"STKFILL": probes.stack_fill(start, top),
+             "STKUSE": probes.stack_use(start, top)},
+            lambda files: session(lines, files))
+        self.assertEqual([level for _, _, level in got[:3]], [0, 0, 0])
+        # The first reading shows only the private call that finds NWSIM;
+        # the requests go through the model, and deeper.
+        private, used = int(got[2][1]), int(got[-1][1])
+        self.assertGreater(used, private)
+        self.assertGreater(used, 100)
+        self.assertLessEqual(used, (top - start) // 2)
 
     def test_fifty_runs_then_unload(self):
         runs = [("PELTRAX F:=SYS:HOME", ASSIGNED, 0),
@@ -137,7 +158,7 @@ class NwsimSession(unittest.TestCase):
             ("NWSIM " + mappings,
              b"NWSIM: too many mappings (at most 8): /M:O=SYS:\r\n", 1),
             ("NWSIM /S:SYS:" + "D" * 64,
-             b"NWSIM: path too long: /S:SYS:" + b"D" * 64 + b"\r\n", 1),
+             b"NWSIM: path too long: /S:SYS:" + b"D" * 47 + b"...\r\n", 1),
             ("NWSIM /V:3", b"NWSIM: bad version: /V:3\r\n", 1),
             ("NWSIM /CD 1:X", b"NWSIM: bad drive: 1:X\r\n", 1),
             ("NWSIM /CD F:\\LOGIN", b"NWSIM: cannot change to F:\\LOGIN\r\n",
@@ -163,21 +184,243 @@ class NwsimSession(unittest.TestCase):
             self.assertEqual(got[6 + 2 * i], ("NWSIM /LIST", state, 0))
 
     def test_unload_refused_under_a_later_hook(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            hook = os.path.join(tmp, "hook.com")
-            subprocess.run(["as", "--32", "-o", hook + ".o", "-"],
-                           input=HOOK_SOURCE.encode(), check=True)
-            subprocess.run(["objcopy", "-O", "binary", hook + ".o", hook],
-                           check=True)
-            self.check([
-                ("NWSIM", INSTALLED, 0),
-                ("!HOOK", None, 0),
-                ("NWSIM /UNLOAD",
-                 b"NWSIM: cannot unload, INT 21h was hooked after NWSIM\r\n",
-                 3),
-                ("PELTRAX F:=SYS:LOGIN", ASSIGNED, 0),
-                ("PELTRAX ? F:", depth(0), 0),
-            ], [hook])
+        with_probes({"HOOK": probes.HOOK}, lambda files: self.check([
+            ("NWSIM", INSTALLED, 0),
+            ("!HOOK", None, 0),
+            ("NWSIM /UNLOAD",
+             b"NWSIM: cannot unload, INT 21h was hooked after NWSIM\r\n", 3),
+            ("PELTRAX F:=SYS:LOGIN", ASSIGNED, 0),
+            ("PELTRAX ? F:", depth(0), 0),
+        ], files))
+
+
+def unknown(arg):
+    return nwsim_says("unknown switch: " + arg)
+
+
+def needs_value(arg):
+    return nwsim_says("switch needs a value: " + arg)
+
+
+DEEP = "\\".join("ABCDEFGHIJKL")  # 12 levels
+MAPPINGS = " ".join("/M:%s=SYS:" % d for d in "GHIJKLMNO")
+
+# One session of command lines: what each writes and its ERRORLEVEL.
+# Every NWSIM message is shown by some line, for the documentation's
+# table.
+COMMAND_LINES = [
+    # Each refused line leaves its arguments in memory past NWSIM's
+    # image, which DOS does not clear; the bare switch after it, loaded
+    # at the same place, must not read them as its value.
+    ("NWSIM /V:4.10 /X", unknown("/X"), 1),
+    ("NWSIM /V", needs_value("/V"), 1),
+    ("NWSIM /D:G /X", unknown("/X"), 1),
+    ("NWSIM /D", needs_value("/D"), 1),
+    ("NWSIM /L:AB /X", unknown("/X"), 1),
+    ("NWSIM /L", needs_value("/L"), 1),
+    ("NWSIM /M:G=SYS:LOGIN /X", unknown("/X"), 1),
+    ("NWSIM /M", needs_value("/M"), 1),
+    ("NWSIM /S:DATA:X /X", unknown("/X"), 1),
+    ("NWSIM /S", needs_value("/S"), 1),
+    ("NWSIM /S /S:DATA:X", needs_value("/S"), 1),
+    ("NWSIM /FAIL:98 /X", nwsim_says("one switch at a time: /FAIL:98"), 1),
+    ("NWSIM /FAIL", needs_value("/FAIL"), 1),
+    ("NWSIM /V:3.26 /X", unknown("/X"), 1),
+    ("NWSIM /v:", needs_value("/v:"), 1),
+    ("NWSIM /S:", needs_value("/S:"), 1),
+    ("NWSIM /FAIL:", needs_value("/FAIL:"), 1),
+    ("NWSIM /LIST", nwsim_says("not installed"), 2),
+
+    # Server directories that are none.
+    ("NWSIM /S::X", nwsim_says("bad volume name in /S::X"), 1),
+    ("NWSIM /S:SYS\\X:", nwsim_says("bad volume name in /S:SYS\\X:"), 1),
+    ("NWSIM /S:A\\B:C", nwsim_says("bad volume name in /S:A\\B:C"), 1),
+    ("NWSIM /M:G=:X", nwsim_says("bad volume name in /M:G=:X"), 1),
+    ("NWSIM /S:SYS:A:B", nwsim_says("more than one colon in /S:SYS:A:B"), 1),
+    ("NWSIM /S:SYS:..", nwsim_says("path above the volume root: /S:SYS:.."),
+     1),
+    ("NWSIM /S:SYS:A\\..\\..",
+     nwsim_says("path above the volume root: /S:SYS:A\\..\\.."), 1),
+    ("NWSIM /S:SYS", nwsim_says("no volume in /S:SYS"), 1),
+    ("NWSIM /M:G=", nwsim_says("no volume in /M:G="), 1),
+    ("NWSIM /S:SYS:" + "D" * 60,
+     nwsim_says("path too long: /S:SYS:" + "D" * 47 + "..."), 1),
+    # The default workstation has 9 of the 32 directories.
+    ("NWSIM /S:SYS:%s /S:DATA:%s" % (DEEP, DEEP),
+     nwsim_says("too many directories: /S:DATA:" + DEEP), 1),
+
+    # The other refusals, and the switches that take no value.
+    ("NWSIM /" + "X" * 100, nwsim_says("unknown switch: /" + "X" * 52 + "..."),
+     1),
+    ("NWSIM /UNLOAD:NOW", unknown("/UNLOAD:NOW"), 1),
+    ("NWSIM /LIST:FOO", unknown("/LIST:FOO"), 1),
+    ("NWSIM /LISTING", unknown("/LISTING"), 1),
+    ("NWSIM /?:X", unknown("/?:X"), 1),
+    ("NWSIM /CD:F:X", unknown("/CD:F:X"), 1),
+    ("NWSIM /X /LIST", unknown("/X"), 1),
+    ("NWSIM SYS:", unknown("SYS:"), 1),
+    ("NWSIM /V:3", nwsim_says("bad version: /V:3"), 1),
+    ("NWSIM /V:3.256", nwsim_says("bad version: /V:3.256"), 1),
+    ("NWSIM /D:1", nwsim_says("bad drive: /D:1"), 1),
+    ("NWSIM /M:G:SYS:", nwsim_says("bad drive: /M:G:SYS:"), 1),
+    ("NWSIM " + MAPPINGS,
+     nwsim_says("too many mappings (at most 8): /M:O=SYS:"), 1),
+    ("NWSIM /FAIL:1G", nwsim_says("bad code: /FAIL:1G"), 1),
+    ("NWSIM /CD", nwsim_says("use NWSIM /CD D:PATH"), 1),
+    ("NWSIM /CD F:X F:Y", nwsim_says("use NWSIM /CD D:PATH"), 1),
+    ("NWSIM /LIST /X", nwsim_says("one switch at a time: /LIST"), 1),
+    ("NWSIM /UNLOAD", nwsim_says("not installed"), 2),
+    ("NWSIM /CD F:X", nwsim_says("not installed"), 2),
+    ("NWSIM /?", NWSIM_USAGE, 0),
+
+    # Installed: the version as it is written, the drives.
+    ("NWSIM /V:3.05", installed("3.05"), 0),
+    ("NWSIM /LIST", table(b"F: SYS:PUBLIC", version=b"3.05"), 0),
+    ("NWSIM /V:3.26", nwsim_says("already installed"), 2),
+    ("NWSIM /CD C:X", nwsim_says("not a network drive: C:X"), 3),
+    ("NWSIM /CD G:X", nwsim_says("not a network drive: G:X"), 3),
+    ("NWSIM /CD F:X", nwsim_says("cannot change to F:X"), 3),
+    ("NWSIM /CD F:UTIL", b"", 0),
+    ("NWSIM /FAIL:0", b"", 0),
+    ("NWSIM /? /X", NWSIM_USAGE, 0),
+    ("NWSIM /UNLOAD", REMOVED, 0),
+    ("NWSIM /V:4.0 /D:G /L:DE /M:G=SYS:HOME\\GUEST /S:data:x/y/..",
+     installed("4.00"), 0),
+    ("NWSIM /LIST", b"NetWare shell 4.00, default drive G:\r\n"
+     b"A: local\r\nB: local\r\nC: local\r\nD: local\r\nE: local\r\n"
+     b"F: SYS:PUBLIC\r\nG: SYS:HOME\\GUEST\r\n" +
+     SERVER[:-2] + b" DATA:X\r\n", 0),
+    ("NWSIM", nwsim_says("already installed"), 2),
+    ("!HOOK", None, 0),
+    ("NWSIM /UNLOAD",
+     nwsim_says("cannot unload, INT 21h was hooked after NWSIM"), 3),
+]
+
+
+@functools.lru_cache(maxsize=None)
+def command_line_session():
+    return with_probes({"HOOK": probes.HOOK}, lambda files: session(
+        [line for line, _, _ in COMMAND_LINES], files))
+
+
+class NwsimCommandLines(unittest.TestCase):
+    def test_each_line(self):
+        self.assertEqual(command_line_session(), COMMAND_LINES)
+
+    def test_every_line_fits_the_screen(self):
+        # The drive table is data, and as long as the names in it.
+        for line, out, _ in command_line_session():
+            if out is None or line.upper().startswith("NWSIM /LIST"):
+                continue
+            for text in out.split(b"\r\n"):
+                self.assertLessEqual(len(text), 79, (line, text))
+                self.assertNotIn(b"\n", text, line)
+
+
+def doc_rows():
+    """The rows of doc/NWSIM.TXT's ERRORLEVEL table: (level, message),
+    a message's lines joined by a blank."""
+    with open(DOC, encoding="ascii") as f:
+        doc = f.read().splitlines()
+    start = next(i for i, l in enumerate(doc) if l.startswith("Level  Message"))
+    rule = doc[start + 1]
+    message = rule.index(" -") + 1
+    when = rule.index(" -", message) + 1
+    rows = []
+    for line in doc[start + 2:doc.index(rule, start + 2)]:
+        level, text = line[:message].strip(), line[message:when].strip()
+        if level:
+            rows.append([int(level), text])
+        elif text:
+            rows[-1][1] += " " + text
+    return [tuple(r) for r in rows]
+
+
+def pattern(message):
+    """A documented message as a pattern: arg stands for any text, n and
+    nn for digits, at least two for nn."""
+    parts = {"arg": ".+", "n": "[0-9]+", "nn": "[0-9]{2,}"}
+    return re.compile("".join(parts.get(w, re.escape(w)) for w in
+                              re.findall(r"[A-Za-z]+|.", message)))
+
+
+def message(out):
+    """The one-line message a run wrote, or None for a list or nothing."""
+    if out is None or not out.endswith(b"\r\n") or out.count(b"\n") != 1:
+        return None
+    return out[:-2].decode("cp437")
+
+
+class NwsimDocumentation(unittest.TestCase):
+    def test_every_row_is_what_some_line_shows(self):
+        rows = doc_rows()
+        self.assertGreater(len(rows), 10)
+        for level, text in rows:
+            self.assertTrue(
+                any(got == level and message(out) is not None and
+                    pattern(text).fullmatch(message(out))
+                    for _, out, got in command_line_session()),
+                "no line shows the documented row %d %s" % (level, text))
+
+    def test_every_line_shows_a_documented_row(self):
+        rows = doc_rows()
+        for line, out, level in command_line_session():
+            text = message(out)
+            if line.startswith("!"):
+                continue
+            if text is None:
+                self.assertEqual(level, 0, "%s: a list or nothing" % line)
+                continue
+            self.assertIn(level, [lvl for lvl, row in rows
+                                  if pattern(row).fullmatch(text)],
+                          "%s: %r, ERRORLEVEL %d is not documented"
+                          % (line, text, level))
+
+
+class NwsimLongSession(unittest.TestCase):
+    CYCLES = 150
+
+    def test_redirected_output_is_there_in_the_same_session(self):
+        self.assertEqual(session([
+            "!NWSIM > C:\\INST.TXT", "TYPE C:\\INST.TXT",
+            "!NWSIM /? > C:\\USAGE.TXT", "TYPE C:\\USAGE.TXT",
+            "!NWSIM /UNLOAD > C:\\INST.TXT", "TYPE C:\\INST.TXT",
+        ]), [
+            ("!NWSIM > C:\\INST.TXT", None, 0),
+            ("TYPE C:\\INST.TXT", INSTALLED, 0),
+            ("!NWSIM /? > C:\\USAGE.TXT", None, 0),
+            ("TYPE C:\\USAGE.TXT", NWSIM_USAGE, 0),
+            ("!NWSIM /UNLOAD > C:\\INST.TXT", None, 0),
+            ("TYPE C:\\INST.TXT", REMOVED, 0),
+        ])
+
+    def test_installs_and_unloads_in_a_loop(self):
+        # Every captured line runs with its output redirected to a file,
+        # whose entry in DOS's system file table a resident copy holding
+        # its handles would keep for good.
+        cycle = [("NWSIM", INSTALLED, 0), ("NWSIM /UNLOAD", REMOVED, 0)]
+        expected = cycle * self.CYCLES + [
+            ("NWSIM", INSTALLED, 0),
+            ("PELTRAX F:=SYS:HOME", ASSIGNED, 0),
+            ("PELTRAX ? F:", depth(0), 0),
+            ("NWSIM /UNLOAD", REMOVED, 0),
+        ]
+        lines = ["FREE"] + [line for line, _, _ in expected] + ["FREE"]
+        got = with_probes({"FREE": probes.FREE},
+                          lambda files: session(lines, files, timeout=120))
+        self.assertEqual(got[1:-1], expected)
+        self.assertEqual(got[-1], got[0], "memory given back every time")
+
+
+class ScriptsRun(unittest.TestCase):
+    def test_arguments_as_typed_at_the_prompt(self):
+        out = subprocess.run(
+            [RUN, "F:=SYS:%PATH%100%"], capture_output=True, check=True,
+            env=dict(os.environ, PELTRAX_DOS_DIR=DOS_DIR)).stdout
+        self.assertEqual(out, b"C>NWSIM\n" + INSTALLED + b"ERRORLEVEL 0\n"
+                         b"C>PELTRAX F:=SYS:%PATH%100%\n"
+                         b"ERROR - Path not found!\r\n"
+                         b"Path = 'SYS:%PATH%100%'\x07\r\nERRORLEVEL 3\n")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,137 @@
+"""Small DOS programs that the DOSBox tests build at test time, with the
+system's as --32, ld and objcopy, to look at DOS from inside.
+
+    build(directory, name, source) -> path of NAME.COM
+    HOOK, FREE: sources of HOOK.COM and FREE.COM
+    stack_fill(start, end), stack_use(start, end): sources of the
+        programs that fill and read NWSIM's handler stack
+
+Each source is 16-bit GNU assembly for a .COM program at 100h.
+"""
+
+import os
+import subprocess
+
+# Prints AX in decimal and CR LF on standard output (INT 21h function
+# 02h, so it can be redirected).
+_PRINT = r"""
+print:
+    mov $10, %bx
+    xor %cx, %cx
+1:  xor %dx, %dx
+    div %bx
+    push %dx
+    inc %cx
+    test %ax, %ax
+    jnz 1b
+2:  pop %dx
+    add $'0', %dl
+    mov $0x02, %ah
+    int $0x21
+    loop 2b
+    mov $0x02, %ah
+    mov $13, %dl
+    int $0x21
+    mov $10, %dl
+    int $0x21
+    ret
+"""
+
+# Finds the resident NWSIM through its private call: ES = its segment,
+# or the program ends with ERRORLEVEL 1.
+_FIND_NWSIM = r"""
+    mov $0xE9F0, %ax
+    mov $0x4E57, %bx
+    int $0x21
+    cmp $0x534D, %bx
+    je 1f
+    mov $0x4C01, %ax
+    int $0x21
+1:  mov %dx, %es
+"""
+
+# HOOK.COM: hooks INT 21h, passing every call on, and stays resident.
+HOOK = r"""
+    mov $0x3521, %ax
+    int $0x21
+    mov %bx, old
+    mov %es, old + 2
+    mov $0x2521, %ax
+    mov $handler, %dx
+    int $0x21
+    mov $0x3100, %ax
+    mov $0x20, %dx
+    int $0x21
+handler:
+    ljmp *%cs:old
+old:
+    .word 0, 0
+"""
+
+# FREE.COM: the largest free memory block, in paragraphs.  It keeps only
+# its first 400h bytes (program and stack), so what it prints is the
+# memory that DOS would give the next program, less the probe's own
+# environment, program segment and their two control blocks.
+FREE = r"""
+    mov $0x400, %sp
+    mov $0x4A00, %ax
+    mov $0x40, %bx
+    int $0x21
+    mov $0x4800, %ax
+    mov $0xFFFF, %bx
+    int $0x21
+    mov %bx, %ax
+    call print
+    mov $0x4C00, %ax
+    int $0x21
+""" + _PRINT
+
+# The pattern that stands for stack NWSIM has not used.
+STACK_PATTERN = 0xA5
+
+
+def stack_fill(start, end):
+    """STKFILL.COM: fills offsets start to end of the resident NWSIM with
+    the pattern."""
+    return _FIND_NWSIM + rf"""
+    cld
+    mov ${start}, %di
+    mov ${end - start}, %cx
+    mov ${STACK_PATTERN}, %al
+    rep stosb
+    mov $0x4C00, %ax
+    int $0x21
+"""
+
+
+def stack_use(start, end):
+    """STKUSE.COM: how many bytes below end the resident NWSIM's stack was
+    used down to: the first byte from start up that is not the pattern."""
+    return _FIND_NWSIM + rf"""
+    cld
+    mov ${start}, %di
+    mov ${end - start}, %cx
+    mov ${STACK_PATTERN}, %al
+    repe scasb
+    mov $0, %ax
+    je 1f
+    dec %di
+    mov ${end}, %ax
+    sub %di, %ax
+1:  call print
+    mov $0x4C00, %ax
+    int $0x21
+""" + _PRINT
+
+
+def build(directory, name, source):
+    """Assembles source into directory/NAME.COM and returns its path."""
+    base = os.path.join(directory, name.lower())
+    subprocess.run(["as", "--32", "-o", base + ".o", "-"],
+                   input=(".code16\n" + source).encode(), check=True)
+    subprocess.run(["ld", "-m", "elf_i386", "-Ttext=0x100", "-e", "0",
+                    "-o", base + ".elf", base + ".o"], check=True)
+    com = os.path.join(directory, name.upper() + ".COM")
+    subprocess.run(["objcopy", "-O", "binary", "-j", ".text", base + ".elf",
+                    com], check=True)
+    return com
