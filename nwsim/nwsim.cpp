@@ -269,8 +269,35 @@ static void store(uint16_t seg)
 	far_write(seg, state, (unsigned)size);
 }
 
+/* The listing's words, one after the other on a line, a word that
+ * would pass the last column starting a new line under the first. */
+static int column;
+
+static void word(const char *w, const char *indent)
+{
+	int n = (int)strlen(w);
+
+	if (column == 0) {
+		printf("%s", w);
+	} else if (column + 1 + n > MESSAGE_WIDTH) {
+		printf("\n%s%s", indent, w);
+		column = (int)strlen(indent);
+	} else {
+		printf(" %s", w);
+		column++;
+	}
+	column += n;
+}
+
+static void end_line()
+{
+	printf("\n");
+	column = 0;
+}
+
 static void list()
 {
+	static const char drive_indent[] = "   ", server_indent[] = "        ";
 	ShellAnswer next;
 	Registers v = shell_version();
 
@@ -278,17 +305,28 @@ static void list()
 	       v.bl % 10, 'A' + sim_default_drive() - 1);
 	for (uint8_t d = 1; d <= SIM_DRIVES; d++) {
 		const char *root = sim_drive_root(d);
-		if (sim_drive_kind(d) == DriveLocal)
-			printf("%c: local\n", 'A' + d - 1);
-		else if (sim_drive_kind(d) == DriveMapped)
-			printf("%c: %s%s%s\n", 'A' + d - 1,
-			       sim_drive_directory(d), root ? ", root " : "",
-			       root ? root : "");
+		char name[] = {(char)('A' + d - 1), ':', '\0'};
+
+		if (sim_drive_kind(d) == DriveLocal) {
+			word(name, drive_indent);
+			word("local", drive_indent);
+			end_line();
+		} else if (sim_drive_kind(d) == DriveMapped) {
+			word(name, drive_indent);
+			word(sim_drive_directory(d), drive_indent);
+			if (root) {
+				printf(",");
+				column++;
+				word("root", drive_indent);
+				word(root, drive_indent);
+			}
+			end_line();
+		}
 	}
-	printf("Server:");
+	word("Server:", server_indent);
 	for (int i = 0; i < sim_directory_count(); i++)
-		printf(" %s", sim_directory(i));
-	printf("\n");
+		word(sim_directory(i), server_indent);
+	end_line();
 	if (sim_pending_answer(&next))
 		printf("Next drive-root request: %s %X\n",
 		       next.failed ? "fails with code" : "answers", next.code);

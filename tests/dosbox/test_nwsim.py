@@ -24,7 +24,8 @@ RUN = os.path.join(HERE, "..", "..", "scripts", "run")
 BUDGET = 416  # paragraphs NWSIM may keep resident: 6.5 KB
 
 SERVER = (b"Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME "
-          b"SYS:HOME\\GUEST SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED\r\n")
+          b"SYS:HOME\\GUEST\r\n"
+          b"        SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED\r\n")
 
 
 def table(*drives, version=b"3.26"):
@@ -183,6 +184,16 @@ class NwsimSession(unittest.TestCase):
             self.assertEqual(got[5 + 2 * i], want)
             self.assertEqual(got[6 + 2 * i], ("NWSIM /LIST", state, 0))
 
+    def test_long_names_wrap_in_the_listing(self):
+        long = "SYS:" + "A" * 28 + "\\" + "B" * 28
+        got = session(["NWSIM /M:H=" + long, "PELTRAX H:=" + long,
+                       "NWSIM /LIST"])
+        self.assertEqual(got[1][1:], (ASSIGNED, 0))
+        listing = got[2][1].decode("ascii")
+        self.assertIn("H: %s, root\r\n   %s\r\n" % (long, long), listing)
+        for text in listing.split("\r\n"):
+            self.assertLessEqual(len(text), 79, text)
+
     def test_unload_refused_under_a_later_hook(self):
         with_probes({"HOOK": probes.HOOK}, lambda files: self.check([
             ("NWSIM", INSTALLED, 0),
@@ -308,9 +319,8 @@ class NwsimCommandLines(unittest.TestCase):
         self.assertEqual(command_line_session(), COMMAND_LINES)
 
     def test_every_line_fits_the_screen(self):
-        # The drive table is data, and as long as the names in it.
         for line, out, _ in command_line_session():
-            if out is None or line.upper().startswith("NWSIM /LIST"):
+            if out is None:
                 continue
             for text in out.split(b"\r\n"):
                 self.assertLessEqual(len(text), 79, (line, text))
