@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
-"""PELTRAX.COM against NWSIM.COM resident under real DOS (DOSBox)."""
+"""PELTRAX.COM against NWSIM.COM resident under real DOS (DOSBox or
+DOSBox-X, see dostest.py)."""
 
 import os
-import re
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import dosrun  # noqa: E402
+import dostest  # noqa: E402
 from texts import (ASSIGNED, DELETED, INSTALLED, NO_ROOT,  # noqa: E402
                    REFUSAL, depth)
 
@@ -26,24 +25,8 @@ def table(*drives):
             b"".join(d + b"\r\n" for d in drives) + SERVER)
 
 
-# HOOK.COM: hooks INT 21h, passing every call on, and stays resident.
-HOOK_SOURCE = r"""
-.code16
-    mov $0x3521, %ax
-    int $0x21
-    mov %bx, old + 0x100
-    mov %es, old + 0x102
-    mov $0x2521, %ax
-    mov $handler + 0x100, %dx
-    int $0x21
-    mov $0x3100, %ax
-    mov $0x20, %dx
-    int $0x21
-handler:
-    ljmp *%cs:(old + 0x100)
-old:
-    .word 0, 0
-"""
+# The install line as this CPU shows it.
+INSTALL = dostest.on_this_cpu([("NWSIM", INSTALLED, 0)])[0]
 
 
 def link_symbol(name):
@@ -57,17 +40,23 @@ def link_symbol(name):
     raise LookupError(name)
 
 
-def free_kb(mem_output):
-    return int(re.search(rb"(\d+) Kb free conventional", mem_output)[1])
-
-
 def session(lines, extra_files=()):
-    return [(line, out, level) for line, out, level in
-            dosrun.run_session(PROGRAMS + list(extra_files), lines)]
+    return dostest.run_session(PROGRAMS + list(extra_files), lines)
 
 
 class NwsimSession(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.programs = dostest.Programs()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.programs.cleanup()
+
     def check(self, expected, extra_files=()):
+        """Runs the lines of a table and compares the whole result with
+        the table, as this CPU must show it."""
+        expected = dostest.on_this_cpu(expected)
         got = session([line for line, _, _ in expected], extra_files)
         self.assertEqual(got, expected)
 
@@ -94,21 +83,24 @@ class NwsimSession(unittest.TestCase):
     def test_dos_keeps_working_with_nwsim_resident(self):
         got = session(["NWSIM", "DIR", "!ECHO hello> T.TXT", "TYPE T.TXT",
                        "!COPY T.TXT U.TXT", "TYPE U.TXT"])
-        self.assertEqual(got[0], ("NWSIM", INSTALLED, 0))
+        self.assertEqual(got[0], INSTALL)
         self.assertIn(b"PELTRAX  COM", got[1][1])
         self.assertIn(b"NWSIM    COM", got[1][1])
         self.assertEqual(got[3][1], b"hello\r\n")
         self.assertEqual(got[5][1], b"hello\r\n")
 
     def test_resident_keeps_only_the_handler_and_model(self):
-        got = session(["MEM", "NWSIM", "MEM", "NWSIM /UNLOAD", "MEM"])
-        before, resident, after = (free_kb(got[i][1]) for i in (0, 2, 4))
-        # What DOS keeps: the paragraphs up to the end of the resident
-        # part, and the memory block's own paragraph.
-        kept = (link_symbol("__resident_end") + 15) // 16 * 16 + 16
-        whole = link_symbol("__end")
-        self.assertLessEqual(abs((before - resident) - kept / 1024), 1)
-        self.assertLess((before - resident) * 1024, whole)
+        got = session(["PROBE", "NWSIM", "PROBE", "NWSIM /UNLOAD", "PROBE"],
+                      [self.programs.probe])
+        before, resident, after = (int(got[i][1]) for i in (0, 2, 4))
+        self.assertEqual(got[1], INSTALL)
+        # What DOS keeps, in paragraphs: those up to the end of the
+        # resident part, and the memory block's own. Nothing on a CPU
+        # where NWSIM refuses to run.
+        kept = (link_symbol("__resident_end") + 15) // 16 + 1
+        whole = (link_symbol("__end") + 15) // 16
+        self.assertEqual(before - resident, 0 if dostest.OLD_CPU else kept)
+        self.assertLess(before - resident, whole)
         self.assertEqual(after, before)
 
     def test_fifty_runs_then_unload(self):
@@ -147,37 +139,25 @@ class NwsimSession(unittest.TestCase):
             ("NWSIM /LIST /X", b"NWSIM: one switch at a time: /LIST\r\n", 1),
             ("NWSIM", b"NWSIM: already installed\r\n", 2),
         ]
-        lines = ["NWSIM /M:Q=SYS:X /M:R", "NWSIM /LIST",
-                 "NWSIM", "PELTRAX F:=SYS:HOME", "NWSIM /LIST"]
-        for line, _, _ in bad:
-            lines += [line, "NWSIM /LIST"]
-        got = session(lines)
-        self.assertEqual(got[:5], [
+        expected = [
             ("NWSIM /M:Q=SYS:X /M:R", b"NWSIM: bad drive: /M:R\r\n", 1),
             ("NWSIM /LIST", b"NWSIM: not installed\r\n", 2),
             ("NWSIM", INSTALLED, 0),
             ("PELTRAX F:=SYS:HOME", ASSIGNED, 0),
-            ("NWSIM /LIST", state, 0)])
-        for i, want in enumerate(bad):
-            self.assertEqual(got[5 + 2 * i], want)
-            self.assertEqual(got[6 + 2 * i], ("NWSIM /LIST", state, 0))
+            ("NWSIM /LIST", state, 0)]
+        for want in bad:
+            expected += [want, ("NWSIM /LIST", state, 0)]
+        self.check(expected)
 
     def test_unload_refused_under_a_later_hook(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            hook = os.path.join(tmp, "hook.com")
-            subprocess.run(["as", "--32", "-o", hook + ".o", "-"],
-                           input=HOOK_SOURCE.encode(), check=True)
-            subprocess.run(["objcopy", "-O", "binary", hook + ".o", hook],
-                           check=True)
-            self.check([
-                ("NWSIM", INSTALLED, 0),
-                ("!HOOK", None, 0),
-                ("NWSIM /UNLOAD",
-                 b"NWSIM: cannot unload, INT 21h was hooked after NWSIM\r\n",
-                 3),
-                ("PELTRAX F:=SYS:LOGIN", ASSIGNED, 0),
-                ("PELTRAX ? F:", depth(0), 0),
-            ], [hook])
+        self.check([
+            ("NWSIM", INSTALLED, 0),
+            ("!HOOK", None, 0),
+            ("NWSIM /UNLOAD",
+             b"NWSIM: cannot unload, INT 21h was hooked after NWSIM\r\n", 3),
+            ("PELTRAX F:=SYS:LOGIN", ASSIGNED, 0),
+            ("PELTRAX ? F:", depth(0), 0),
+        ], [self.programs.hook])
 
 
 if __name__ == "__main__":
