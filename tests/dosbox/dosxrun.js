@@ -63,15 +63,17 @@ function findNode(tree, where) {
 // in the middle of whatever the emulated CPU is doing, and paces its
 // main loop by Date.now() as well. Together with cycles=max (see
 // dosxrun.py) that makes the build trap in DOS_CloseFile, when a DOS
-// program ends with a file open (standard output redirected to a file is
-// one), in a good part of the sessions: measured here, 36 of 60 sessions
-// of 57 PELTRAX and NWSIM runs with the real clock and fixed cycles, 34
-// of 48 with this clock and cycles=max, none of 120 (386) and of 60
-// (8086, Pentium) with both, 15 sessions at a time. So once the session
-// is up, Date.now() runs CLOCK_SLOWDOWN times slower than real time.
-// The emulation's own timing follows performance.now() and is not
-// touched; DOS file times and the time of day move slowly. This
-// script's own timeout is measured with performance.now().
+// program ends with a file open (standard output redirected to a file
+// is one), in a good part of the sessions. Measured here on sessions of
+// 57 PELTRAX and NWSIM runs, 15 at a time: with the real clock and fixed
+// cycles 23 of 45 trapped, with the slowed clock and cycles=max 40 of
+// 48, with both none of 150 on the 386 model and none of 60 on the
+// 8086. So once the session is up, Date.now() runs CLOCK_SLOWDOWN times
+// slower than real time (DOSXRUN_CLOCK_SLOWDOWN=1 gives back the real
+// clock). The emulator paces itself by SDL's ticks, which read
+// performance.now(), and is not slowed; DOS file times and the time of
+// day move slowly. This script's own timeout is measured with
+// performance.now() too.
 function slowClock() {
   const realNow = Date.now;
   const start = realNow();

@@ -104,14 +104,18 @@ echo back> C:\\{work}\\BACK.TXT
 
 
 def node_command():
-    """The command that runs one session, given the job file after it."""
+    """The command that runs one session, given the job file after it.
+
+    --liftoff-only: V8's optimising tier would compile the build's hot
+    code anew in every session, for twice the CPU time and no gain in
+    sessions this short."""
     node = shutil.which("node")
     if node is None:
         raise DosRunError("node is not installed (apt-get install nodejs)")
     if not os.path.isfile(PACKAGE):
         raise DosRunError("the npm package emulators is not installed "
                           "(run scripts/deps)")
-    return [node, DRIVER]
+    return [node, "--liftoff-only", DRIVER]
 
 
 def lay_out(root, names, lines, floppy, cpu):

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 from unittest import mock
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -86,22 +87,23 @@ print(json.dumps({"status": "end" if step != "timeout" else "timeout"}))
 """
 
 
-class DosxRunTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        cls.t_com = dostest.assemble(T_SOURCE, os.path.join(cls.tmp.name, "T.COM"))
-        cls.hang_com = os.path.join(cls.tmp.name, "HANG.COM")
-        with open(cls.hang_com, "wb") as f:
-            f.write(b"\xeb\xfe")  # jmp $
-        cls.x_bat = os.path.join(cls.tmp.name, "X.BAT")
-        with open(cls.x_bat, "wb") as f:
-            f.write(b"@ECHO OFF\r\nECHO x\r\n")
+def setUpModule():
+    global tmp, t_com, hang_com, x_bat
+    tmp = tempfile.TemporaryDirectory()
+    t_com = dostest.assemble(T_SOURCE, os.path.join(tmp.name, "T.COM"))
+    hang_com = os.path.join(tmp.name, "HANG.COM")
+    with open(hang_com, "wb") as f:
+        f.write(b"\xeb\xfe")  # jmp $
+    x_bat = os.path.join(tmp.name, "X.BAT")
+    with open(x_bat, "wb") as f:
+        f.write(b"@ECHO OFF\r\nECHO x\r\n")
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
 
+def tearDownModule():
+    tmp.cleanup()
+
+
+class Sessions(unittest.TestCase):
     def test_lines_run_in_order_in_one_session(self):
         expected = [
             ("T 0", HI, 0),
@@ -118,16 +120,18 @@ class DosxRunTest(unittest.TestCase):
         for cpu in ("8086", "pentium"):
             with self.subTest(cpu=cpu):
                 got = dosxrun.run_session(
-                    [self.t_com], [line for line, _, _ in expected], cpu=cpu)
+                    [t_com], [line for line, _, _ in expected], cpu=cpu)
                 self.assertEqual(got, expected)
 
     def test_every_errorlevel_on_an_8086(self):
         # 37 is odd, so n * 37 % 256 visits every value once, out of order.
         levels = [n * 37 % 256 for n in range(256)]
-        got = dosxrun.run_session([self.t_com], [f"T {n}" for n in levels],
+        got = dosxrun.run_session([t_com], [f"T {n}" for n in levels],
                                   cpu="8086")
         self.assertEqual(got, [(f"T {n}", HI, n) for n in levels])
 
+
+class Failures(unittest.TestCase):
     def test_unfinished_session_fails_with_the_lines_that_ran(self):
         cases = [
             ("HANG", 3, "did not finish within 3 s, stopped after 1 of 3 "
@@ -139,7 +143,7 @@ class DosxRunTest(unittest.TestCase):
             with self.subTest(line=line):
                 with self.assertRaises(dosxrun.DosRunError) as cm:
                     dosxrun.run_session(
-                        [self.t_com, self.hang_com, self.x_bat],
+                        [t_com, hang_com, x_bat],
                         ["T 1", line, "T 2"], timeout=timeout)
                 self.assertEqual(str(cm.exception), "DOSBox-X " + message)
                 self.assertEqual(cm.exception.results, [("T 1", HI, 1)])
@@ -205,29 +209,40 @@ class DosxRunTest(unittest.TestCase):
                     outcome = str(outcome)
                 self.assertEqual((outcome, sessions, err), (want, 1, ""))
 
-    def cli(self, runner, *args):
-        run = subprocess.run([sys.executable, runner, *args],
-                             stdin=subprocess.DEVNULL, capture_output=True,
-                             timeout=120)
-        # A crash and its rerun is no failure here.
-        err = b"".join(l for l in run.stderr.splitlines(True)
-                       if not l.startswith(b"dosxrun: DOSBox-X crashed"))
-        return run.returncode, run.stdout, err
 
+
+def cli(runner, *args):
+    run = subprocess.run([sys.executable, runner, *args],
+                         stdin=subprocess.DEVNULL, capture_output=True,
+                         timeout=120)
+    # A crash and its rerun is no failure here.
+    err = b"".join(l for l in run.stderr.splitlines(True)
+                   if not l.startswith(b"dosxrun: DOSBox-X crashed"))
+    return run.returncode, run.stdout, err
+
+
+class Cli(unittest.TestCase):
     def test_cli_prints_what_dosrun_prints(self):
         dosrun_py = os.path.join(os.path.dirname(dosxrun.__file__), "dosrun.py")
-        args = ["--files", self.t_com, "--", "T 2", "!T 5", "ECHO \u00e9"]
-        for form in ([], ["--json"]):
-            with self.subTest(form=form):
-                got = self.cli(dosxrun.__file__, "--cpu", "286", *form, *args)
-                self.assertEqual(got, self.cli(dosrun_py, *form, *args))
-                self.assertEqual(got[0], 0)
-        self.assertEqual(self.cli(dosxrun.__file__, "--files", self.t_com,
-                                  "--", "T 2")[1],
-                         b"C>T 2\nHI\r\n\x07\nERRORLEVEL 2\n")
-        self.assertEqual(json.loads(self.cli(dosxrun.__file__, "--json",
-                                             "--", "ECHO x")[1]),
-                         [{"line": "ECHO x", "output": "x\r\n", "errorlevel": 0}])
+        args = ["--files", t_com, "--", "T 2", "!T 5", "ECHO \u00e9"]
+        runs = [(runner, *cpu, *form, *args)
+                for form in ([], ["--json"])
+                for runner, cpu in ((dosxrun.__file__, ["--cpu", "286"]),
+                                    (dosrun_py, []))]
+        with ThreadPoolExecutor(len(runs)) as pool:
+            plain, plain_dosrun, as_json, as_json_dosrun = pool.map(
+                lambda run: cli(*run), runs)
+        self.assertEqual(plain, (0, b"C>T 2\nHI\r\n\x07\nERRORLEVEL 2\n"
+                                    b"C>!T 5\nERRORLEVEL 5\n"
+                                    b"C>ECHO \x82\n\x82\r\nERRORLEVEL 5\n", b""))
+        self.assertEqual(plain, plain_dosrun)
+        self.assertEqual(as_json[0], 0)
+        self.assertEqual(json.loads(as_json[1]), [
+            {"line": "T 2", "output": "HI\r\n\x07", "errorlevel": 2},
+            {"line": "!T 5", "output": None, "errorlevel": 5},
+            {"line": "ECHO \u00e9", "output": "\x82\r\n", "errorlevel": 5},
+        ])
+        self.assertEqual(as_json, as_json_dosrun)
 
 
 if __name__ == "__main__":
