@@ -6,7 +6,8 @@ system's as --32, ld and objcopy, to look at DOS from inside.
     stack_fill(start, end), stack_use(start, end): sources of the
         programs that fill and read NWSIM's handler stack
 
-Each source is 16-bit GNU assembly for a .COM program at 100h.
+Each source is 16-bit GNU assembly for a .COM program at 100h, in
+8086 instructions, so that the probes run on every CPU model.
 """
 
 import os
@@ -128,7 +129,8 @@ def build(directory, name, source):
     """Assembles source into directory/NAME.COM and returns its path."""
     base = os.path.join(directory, name.lower())
     subprocess.run(["as", "--32", "-o", base + ".o", "-"],
-                   input=(".code16\n" + source).encode(), check=True)
+                   input=(".code16\n.arch i8086\n" + source).encode(),
+                   check=True)
     subprocess.run(["ld", "-m", "elf_i386", "-Ttext=0x100", "-e", "0",
                     "-o", base + ".elf", base + ".o"], check=True)
     com = os.path.join(directory, name.upper() + ".COM")

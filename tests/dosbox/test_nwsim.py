@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""PELTRAX.COM against NWSIM.COM resident under real DOS (DOSBox)."""
+"""PELTRAX.COM against NWSIM.COM resident under real DOS (DOSBox or
+DOSBox-X, see dostest.py)."""
 
 import functools
 import os
@@ -12,6 +13,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import dosrun  # noqa: E402
+import dostest  # noqa: E402
 import probes  # noqa: E402
 from texts import (ASSIGNED, DELETED, INSTALLED, NO_ROOT,  # noqa: E402
                    NWSIM_USAGE, REFUSAL, REMOVED, depth, installed,
@@ -46,9 +48,14 @@ def link_symbol(name):
 
 
 def session(lines, extra_files=(), timeout=dosrun.DEFAULT_TIMEOUT):
-    return [(line, out, level) for line, out, level in
-            dosrun.run_session(PROGRAMS + list(extra_files), lines,
-                               timeout=timeout)]
+    return dostest.run_session(PROGRAMS + list(extra_files), lines,
+                               timeout=timeout)
+
+
+# The install line as this CPU shows it.
+INSTALL = dostest.on_this_cpu([("NWSIM", INSTALLED, 0)])[0]
+# What only a CPU that runs NWSIM can show.
+runs_nwsim = unittest.skipIf(dostest.OLD_CPU, "NWSIM needs a 386")
 
 
 def with_probes(names, run):
@@ -60,6 +67,9 @@ def with_probes(names, run):
 
 class NwsimSession(unittest.TestCase):
     def check(self, expected, extra_files=()):
+        """Runs the lines of a table and compares the whole result with
+        the table, as this CPU must show it."""
+        expected = dostest.on_this_cpu(expected)
         got = session([line for line, _, _ in expected], extra_files)
         self.assertEqual(got, expected)
 
@@ -86,7 +96,7 @@ class NwsimSession(unittest.TestCase):
     def test_dos_keeps_working_with_nwsim_resident(self):
         got = session(["NWSIM", "DIR", "!ECHO hello> T.TXT", "TYPE T.TXT",
                        "!COPY T.TXT U.TXT", "TYPE U.TXT"])
-        self.assertEqual(got[0], ("NWSIM", INSTALLED, 0))
+        self.assertEqual(got[0], INSTALL)
         self.assertIn(b"PELTRAX  COM", got[1][1])
         self.assertIn(b"NWSIM    COM", got[1][1])
         self.assertEqual(got[3][1], b"hello\r\n")
@@ -100,16 +110,22 @@ class NwsimSession(unittest.TestCase):
         got = with_probes({"FREE": probes.FREE},
                           lambda files: session(lines, files))
         got = got[len(setting):]
-        self.assertEqual([(l, level) for l, _, level in got],
-                         [(l, 0) for l in lines[len(setting):]])
+        self.assertEqual(got[1], INSTALL)
+        self.assertEqual([level for _, _, level in got[::2]], [0, 0, 0])
         before, resident, after = (int(got[i][1]) for i in (0, 2, 4))
         # What DOS keeps: the paragraphs up to the end of the resident
-        # part and the memory control block in front of them.
+        # part and the memory control block in front of them; nothing
+        # on a CPU where NWSIM refuses to run.
         kept = before - resident
-        self.assertEqual(kept, (link_symbol("__resident_end") + 15) // 16 + 1)
+        if dostest.OLD_CPU:
+            self.assertEqual(kept, 0)
+        else:
+            self.assertEqual(kept,
+                             (link_symbol("__resident_end") + 15) // 16 + 1)
         self.assertLessEqual(kept, BUDGET)
         self.assertEqual(after, before)
 
+    @runs_nwsim
     def test_handler_stack_keeps_half_free(self):
         # From the end of the path buffer to the top of the stack.
         start = link_symbol("nwsim_path") + 128
@@ -169,21 +185,17 @@ class NwsimSession(unittest.TestCase):
             ("NWSIM /LIST /X", b"NWSIM: one switch at a time: /LIST\r\n", 1),
             ("NWSIM", b"NWSIM: already installed\r\n", 2),
         ]
-        lines = ["NWSIM /M:Q=SYS:X /M:R", "NWSIM /LIST",
-                 "NWSIM", "PELTRAX F:=SYS:HOME", "NWSIM /LIST"]
-        for line, _, _ in bad:
-            lines += [line, "NWSIM /LIST"]
-        got = session(lines)
-        self.assertEqual(got[:5], [
+        expected = [
             ("NWSIM /M:Q=SYS:X /M:R", b"NWSIM: bad drive: /M:R\r\n", 1),
             ("NWSIM /LIST", b"NWSIM: not installed\r\n", 2),
             ("NWSIM", INSTALLED, 0),
             ("PELTRAX F:=SYS:HOME", ASSIGNED, 0),
-            ("NWSIM /LIST", state, 0)])
-        for i, want in enumerate(bad):
-            self.assertEqual(got[5 + 2 * i], want)
-            self.assertEqual(got[6 + 2 * i], ("NWSIM /LIST", state, 0))
+            ("NWSIM /LIST", state, 0)]
+        for want in bad:
+            expected += [want, ("NWSIM /LIST", state, 0)]
+        self.check(expected)
 
+    @runs_nwsim
     def test_long_names_wrap_in_the_listing(self):
         long = "SYS:" + "A" * 28 + "\\" + "B" * 28
         got = session(["NWSIM /M:H=" + long, "PELTRAX H:=" + long,
@@ -316,7 +328,8 @@ def command_line_session():
 
 class NwsimCommandLines(unittest.TestCase):
     def test_each_line(self):
-        self.assertEqual(command_line_session(), COMMAND_LINES)
+        self.assertEqual(command_line_session(),
+                         dostest.on_this_cpu(COMMAND_LINES))
 
     def test_every_line_fits_the_screen(self):
         for line, out, _ in command_line_session():
@@ -361,6 +374,7 @@ def message(out):
     return out[:-2].decode("cp437")
 
 
+@runs_nwsim
 class NwsimDocumentation(unittest.TestCase):
     def test_every_row_is_what_some_line_shows(self):
         rows = doc_rows()
@@ -387,6 +401,7 @@ class NwsimDocumentation(unittest.TestCase):
                           % (line, text, level))
 
 
+@runs_nwsim
 class NwsimLongSession(unittest.TestCase):
     CYCLES = 150
 

@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""Runs DOS command lines in one headless DOSBox-X session.
+
+    dosxrun.py [--cpu MODEL] [--files FILE...] [--floppy IMAGE]
+               [--script FILE] [--json] [--timeout SECONDS] [--] [LINE...]
+
+The same command lines, files, floppy image, batch file and output as
+dosrun.py (see there), run in DOSBox-X instead of DOSBox: the
+WebAssembly build of the npm package "emulators" (pinned in
+package.json beside this file, installed by scripts/deps), driven
+headless by node through dosxrun.js. --cpu picks the CPU DOSBox-X
+emulates (default 386): 8086, 286, 386, 486 or pentium, among others
+(CPUS below).
+
+The emulated CPU runs a fixed 3000 cycles a millisecond, whatever the
+model. DOSBox-X, unlike DOSBox, does not end when the batch file runs
+EXIT: such a session is reported as not finished within the timeout.
+
+That build traps now and then with "RuntimeError: null function or
+function signature mismatch" when a DOS program ends with a file open
+(as a program whose output is redirected does); how often depends on
+the host's timing, and fixed cycles and the slowed clock of dosxrun.js
+make it rare. The trap cannot be caught inside the session, so each
+session runs in a node process of its own, and when that process ends
+on this trap the whole session runs again from the start, at most
+ATTEMPTS times in all; each rerun is noted on standard error. A session
+that trapped never counts as a result, and a session that ran to its
+end is never run again, whatever it gave.
+
+Python API:
+    run_session(files, lines, timeout=60, floppy=None, cpu="386")
+        -> [(line, output, errorlevel)]
+raises DosRunError (with .results holding the lines that finished) or
+ValueError for bad input.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import dosrun  # noqa: E402
+from dosrun import DosRunError  # noqa: E402,F401  (part of this API)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DRIVER = os.path.join(HERE, "dosxrun.js")
+PACKAGE = os.path.join(HERE, "node_modules", "emulators", "package.json")
+DEFAULT_TIMEOUT = dosrun.DEFAULT_TIMEOUT
+DEFAULT_CPU = "386"
+CPUS = ("8086", "8086_prefetch", "80186", "80186_prefetch", "286",
+        "286_prefetch", "386", "386_prefetch", "486old", "486old_prefetch",
+        "486", "486_prefetch", "pentium", "pentium_mmx", "ppro_slow",
+        "pentium_ii", "pentium_iii")
+ATTEMPTS = 3
+CRASH = "RuntimeError: null function or function signature mismatch"
+# Time the node process gets beyond the session's own timeout: starting
+# the WebAssembly build and reading the results back.
+GRACE = 30
+
+# Fixed cycles: with cycles=max the emulated work per millisecond follows
+# the host's speed, and the trap comes in most long sessions (dosxrun.js
+# has the figures). 3000 is also DOSBox's classic real-mode speed.
+CONFIG = """\
+[dosbox]
+memsize=16
+[cpu]
+cputype={cpu}
+core=normal
+cycles=fixed 3000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+tandy=off
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[midi]
+mpu401=none
+mididevice=none
+[joystick]
+joysticktype=none
+[serial]
+serial1=disabled
+serial2=disabled
+serial3=disabled
+serial4=disabled
+[dos]
+keyboardlayout=none
+[ipx]
+ipx=false
+[autoexec]
+@echo off
+mount c c
+{floppy}c:
+call C:\\{work}\\RUN.BAT
+echo back> C:\\{work}\\BACK.TXT
+"""
+
+
+def node_command():
+    """The command that runs one session, given the job file after it.
+
+    --liftoff-only: V8's optimising tier would compile the build's hot
+    code anew in every session, for twice the CPU time and no gain in
+    sessions this short."""
+    node = shutil.which("node")
+    if node is None:
+        raise DosRunError("node is not installed (apt-get install nodejs)")
+    if not os.path.isfile(PACKAGE):
+        raise DosRunError("the npm package emulators is not installed "
+                          "(run scripts/deps)")
+    return [node, "--liftoff-only", DRIVER]
+
+
+def lay_out(root, names, lines, floppy, cpu):
+    """Writes the session's files under root: C: in root/c, the floppy
+    image as root/floppy.img, dosbox.conf returned."""
+    work = os.path.join(root, "c", dosrun.WORK)
+    os.makedirs(work)
+    for name, path in names.items():
+        shutil.copyfile(path, os.path.join(root, "c", name))
+    dosrun.write_dos_text(os.path.join(work, "EL.BAT"), dosrun.errorlevel_batch())
+    dosrun.write_dos_text(os.path.join(work, "RUN.BAT"), dosrun.run_batch(lines))
+    mount = ""
+    if floppy is not None:
+        shutil.copyfile(floppy, os.path.join(root, "floppy.img"))
+        mount = "imgmount a floppy.img -t floppy\n"
+    return CONFIG.format(cpu=cpu, work=dosrun.WORK, floppy=mount)
+
+
+def run_once(command, tmp, names, lines, timeout, floppy, cpu):
+    """One session in a node process of its own, from a fresh copy of
+    the files. Returns (status, work folder), or None when the
+    process ended on the known trap."""
+    root = tempfile.mkdtemp(prefix="session-", dir=tmp)
+    conf = lay_out(root, names, lines, floppy, cpu)
+    job = os.path.join(tmp, os.path.basename(root) + ".json")
+    with open(job, "w") as f:
+        json.dump({"root": root, "conf": conf, "timeout": timeout,
+                   "end": f"c/{dosrun.WORK}/BACK.TXT",
+                   "collect": f"c/{dosrun.WORK}"}, f)
+    try:
+        proc = subprocess.run(command + [job], stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=timeout + GRACE)
+    except subprocess.TimeoutExpired:
+        raise DosRunError(f"DOSBox-X did not finish within {timeout:g} s "
+                          f"and was stopped") from None
+    except OSError as e:
+        raise DosRunError(f"node does not start: {e}") from None
+    stderr = proc.stderr.decode("utf-8", "replace")
+    if proc.returncode != 0 and CRASH in stderr:
+        return None
+    try:
+        report = json.loads(proc.stdout)
+        status = report["status"]
+    except (ValueError, KeyError, TypeError):
+        said = stderr.strip().splitlines()
+        raise DosRunError(f"DOSBox-X session failed (status {proc.returncode})"
+                          + (f": {said[0]}" if said else "")) from None
+    return status, os.path.join(root, "c", dosrun.WORK)
+
+
+def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None,
+                cpu=DEFAULT_CPU):
+    """Runs lines in one DOSBox-X session with files on C:, the floppy
+    image, if any, on A:, and the CPU model cpu.
+
+    Returns a list of (line, output bytes or None, errorlevel), one per
+    line, in order.
+    """
+    if not timeout > 0:
+        raise ValueError(f"timeout must be positive: {timeout}")
+    if cpu not in CPUS:
+        raise ValueError(f"unknown CPU model {cpu!r} (one of {', '.join(CPUS)})")
+    lines = list(lines)
+    dosrun.check_lines(lines)
+    names = {}
+    for path in files:
+        name = dosrun.dos_name(path)
+        if name in names:
+            raise ValueError(f"two files named {name}: {names[name]!r} and {path!r}")
+        if not os.path.isfile(path):
+            raise ValueError(f"no such file: {path!r}")
+        names[name] = path
+    if floppy is not None and not os.path.isfile(floppy):
+        raise ValueError(f"no such floppy image: {floppy!r}")
+    command = node_command()
+
+    with tempfile.TemporaryDirectory(prefix="dosxrun-") as tmp:
+        for attempt in range(1, ATTEMPTS + 1):
+            session = run_once(command, tmp, names, lines, timeout, floppy, cpu)
+            if session is not None:
+                break
+            if attempt < ATTEMPTS:
+                print(f"dosxrun: DOSBox-X crashed ({CRASH}), running the "
+                      f"session again ({attempt + 1} of {ATTEMPTS})",
+                      file=sys.stderr)
+        else:
+            raise DosRunError(f"DOSBox-X crashed in each of {ATTEMPTS} "
+                              f"sessions: {CRASH}")
+        status, work = session
+        results = dosrun.collect(work, lines)
+        if (status == "end" and len(results) == len(lines)
+                and os.path.exists(os.path.join(work, "END.TXT"))):
+            return results
+        where = (f"after {len(results)} of {len(lines)} lines, "
+                 f"in line {len(results) + 1}: {lines[len(results)]!r}"
+                 if len(results) < len(lines) else "after the last line")
+        if status == "timeout":
+            raise DosRunError(f"DOSBox-X did not finish within {timeout:g} s, "
+                              f"stopped {where}", results)
+        raise DosRunError(f"DOSBox-X ended {where}", results)
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(
+        description="Run DOS command lines in one headless DOSBox-X session.")
+    ap.add_argument("--cpu", default=DEFAULT_CPU, choices=CPUS, metavar="MODEL",
+                    help=f"CPU model to emulate (default {DEFAULT_CPU}): "
+                         + ", ".join(CPUS))
+    ap.add_argument("--files", nargs="+", default=[], metavar="FILE",
+                    help="files to copy into C:\\ (8.3 names, upper-cased)")
+    ap.add_argument("--floppy", metavar="IMAGE",
+                    help="floppy disk image to mount as A: (a copy is used)")
+    ap.add_argument("--script", metavar="FILE",
+                    help="file of command lines, one a line, run before LINEs")
+    ap.add_argument("--json", action="store_true", help="print results as JSON")
+    ap.add_argument("--timeout", type=float, default=DEFAULT_TIMEOUT,
+                    metavar="SECONDS",
+                    help="stop DOSBox-X after this long (default 60)")
+    ap.add_argument("lines", nargs="*", metavar="LINE",
+                    help="DOS command line; a leading ! runs it without capture")
+    args = ap.parse_args(argv)
+    lines = []
+    try:
+        if args.script:
+            with open(args.script, encoding="cp437") as f:
+                lines = [l.rstrip("\r\n") for l in f if l.strip()]
+        lines += args.lines
+        results = run_session(args.files, lines, timeout=args.timeout,
+                              floppy=args.floppy, cpu=args.cpu)
+    except (ValueError, OSError) as e:
+        print(f"dosxrun: {e}", file=sys.stderr)
+        return 1
+    except DosRunError as e:
+        dosrun.print_results(e.results, args.json)
+        print(f"dosxrun: {e}", file=sys.stderr)
+        return 1
+    dosrun.print_results(results, args.json)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""Self-test of dosxrun.py: against the real DOSBox-X, and with a stand-in
+for its node driver for the reruns after a crash."""
+
+import contextlib
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from concurrent.futures import ThreadPoolExecutor
+from unittest import mock
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import dostest  # noqa: E402
+import dosxrun  # noqa: E402
+
+# T.COM n: writes "HI" CR LF BEL to handle 1, exits with the decimal n.
+# 8086 instructions only, so that it runs on every model.
+T_SOURCE = r"""
+.code16
+.arch i8086
+    mov $0x40, %ah
+    mov $1, %bx
+    mov $5, %cx
+    mov $msg+0x100, %dx
+    int $0x21
+    mov $0x81, %si          # command tail
+    xor %bx, %bx
+skip:
+    lodsb
+    cmp $' ', %al
+    je skip
+digit:
+    sub $'0', %al
+    cmp $9, %al
+    ja done
+    mov %al, %dl
+    mov %bl, %al
+    mov $10, %cl
+    mul %cl
+    add %dl, %al
+    mov %al, %bl
+    lodsb
+    jmp digit
+done:
+    mov %bl, %al
+    mov $0x4c, %ah
+    int $0x21
+msg:
+    .ascii "HI\r\n"
+    .byte 7
+"""
+HI = b"HI\r\n\x07"
+
+# Stands in for dosxrun.js: the n-th session (counted in the file
+# COUNT) does the n-th step of PLAN, separated by commas: "crash" ends
+# on the known trap, "fault" on another error, "end" finishes one line
+# "T 1" as DOSBox-X would, "wrong" finishes it with ERRORLEVEL 7, and
+# "timeout" runs out of time before any line.
+FAKE_DRIVER = r"""
+import json, os, sys
+job = json.load(open(sys.argv[1]))
+count = os.environ["COUNT"]
+n = int(open(count).read()) if os.path.exists(count) else 0
+open(count, "w").write(str(n + 1))
+step = os.environ["PLAN"].split(",")[n]
+work = os.path.join(job["root"], job["collect"])
+def put(name, data):
+    open(os.path.join(work, name), "wb").write(data)
+if step == "crash":
+    sys.stderr.write("dosxrun.js: uncaught exception: RuntimeError: null "
+                     "function or function signature mismatch\n"
+                     "    at wasm://wasm/01dfaf9a:wasm-function[496]\n")
+    sys.exit(2)
+if step == "fault":
+    sys.stderr.write("dosxrun.js: session failed: Error: no bundle\n")
+    sys.exit(2)
+if step in ("end", "wrong"):
+    put("O0001.TXT", b"HI\r\n\x07")
+    put("E0001.TXT", b"1\r\n" if step == "end" else b"7\r\n")
+    put("END.TXT", b"end\r\n")
+    put("BACK.TXT", b"back\r\n")
+print(json.dumps({"status": "end" if step != "timeout" else "timeout"}))
+"""
+
+
+def setUpModule():
+    global tmp, t_com, hang_com, x_bat
+    tmp = tempfile.TemporaryDirectory()
+    t_com = dostest.assemble(T_SOURCE, os.path.join(tmp.name, "T.COM"))
+    hang_com = os.path.join(tmp.name, "HANG.COM")
+    with open(hang_com, "wb") as f:
+        f.write(b"\xeb\xfe")  # jmp $
+    x_bat = os.path.join(tmp.name, "X.BAT")
+    with open(x_bat, "wb") as f:
+        f.write(b"@ECHO OFF\r\nECHO x\r\n")
+
+
+def tearDownModule():
+    tmp.cleanup()
+
+
+class Sessions(unittest.TestCase):
+    def test_lines_run_in_order_in_one_session(self):
+        expected = [
+            ("T 0", HI, 0),
+            ("T 1", HI, 1),
+            ("T 152", HI, 152),
+            ("T 255", HI, 255),
+            ("ECHO hello", b"hello\r\n", 255),  # a built-in keeps ERRORLEVEL
+            ("!T 3", None, 3),
+            ("!MD SUB", None, 3),
+            ("!CD SUB", None, 3),
+            ("CD", b"C:\\SUB\r\n", 3),
+            ("C:\\T 7", HI, 7),
+        ]
+        for cpu in ("8086", "pentium"):
+            with self.subTest(cpu=cpu):
+                got = dosxrun.run_session(
+                    [t_com], [line for line, _, _ in expected], cpu=cpu)
+                self.assertEqual(got, expected)
+
+    def test_every_errorlevel_on_an_8086(self):
+        # 37 is odd, so n * 37 % 256 visits every value once, out of order.
+        levels = [n * 37 % 256 for n in range(256)]
+        got = dosxrun.run_session([t_com], [f"T {n}" for n in levels],
+                                  cpu="8086")
+        self.assertEqual(got, [(f"T {n}", HI, n) for n in levels])
+
+
+class Failures(unittest.TestCase):
+    def test_unfinished_session_fails_with_the_lines_that_ran(self):
+        cases = [
+            ("HANG", 3, "did not finish within 3 s, stopped after 1 of 3 "
+                        "lines, in line 2: 'HANG'"),
+            # A batch file started without CALL ends the runner's own.
+            ("!X", 30, "ended after 1 of 3 lines, in line 2: '!X'"),
+        ]
+        for line, timeout, message in cases:
+            with self.subTest(line=line):
+                with self.assertRaises(dosxrun.DosRunError) as cm:
+                    dosxrun.run_session(
+                        [t_com, hang_com, x_bat],
+                        ["T 1", line, "T 2"], timeout=timeout)
+                self.assertEqual(str(cm.exception), "DOSBox-X " + message)
+                self.assertEqual(cm.exception.results, [("T 1", HI, 1)])
+
+    def test_bad_input_is_refused(self):
+        for files, lines, cpu in [([], [], "386"), ([], ["T 1 > X.TXT"], "386"),
+                                  ([], ["T 1"], "z80")]:
+            with self.subTest(lines=lines, cpu=cpu):
+                with self.assertRaises(ValueError):
+                    dosxrun.run_session(files, lines, cpu=cpu)
+
+    def fake_sessions(self, plan):
+        """Runs one line with the stand-in driver following plan; returns
+        the result or the error, how many sessions ran, and what the
+        runner noted on standard error."""
+        with tempfile.TemporaryDirectory() as tmp:
+            fake = os.path.join(tmp, "fake.py")
+            with open(fake, "w") as f:
+                f.write(FAKE_DRIVER)
+            count = os.path.join(tmp, "count")
+            env = {"COUNT": count, "PLAN": plan}
+            err = io.StringIO()
+            with mock.patch.dict(os.environ, env), \
+                    mock.patch.object(dosxrun, "node_command",
+                                      lambda: [sys.executable, fake]), \
+                    contextlib.redirect_stderr(err):
+                try:
+                    outcome = dosxrun.run_session([], ["T 1"])
+                except dosxrun.DosRunError as e:
+                    outcome = e
+            with open(count) as f:
+                return outcome, int(f.read()), err.getvalue()
+
+    def test_crash_reruns_the_whole_session_a_few_times_at_most(self):
+        rerun = ("dosxrun: DOSBox-X crashed (RuntimeError: null function or "
+                 "function signature mismatch), running the session again "
+                 "({} of 3)\n")
+        outcome, sessions, err = self.fake_sessions("crash,crash,end")
+        self.assertEqual(outcome, [("T 1", HI, 1)])
+        self.assertEqual((sessions, err), (3, rerun.format(2) + rerun.format(3)))
+
+        outcome, sessions, err = self.fake_sessions("crash,crash,crash,end")
+        self.assertIsInstance(outcome, dosxrun.DosRunError)
+        self.assertEqual(str(outcome), "DOSBox-X crashed in each of 3 sessions: "
+                         "RuntimeError: null function or function signature "
+                         "mismatch")
+        self.assertEqual(outcome.results, [])
+        self.assertEqual(sessions, 3)
+
+    def test_no_rerun_for_anything_but_the_crash(self):
+        cases = [
+            ("wrong,end", [("T 1", HI, 7)]),
+            ("fault,end", "DOSBox-X session failed (status 2): dosxrun.js: "
+                          "session failed: Error: no bundle"),
+            ("timeout,end", "DOSBox-X did not finish within 60 s, stopped "
+                            "after 0 of 1 lines, in line 1: 'T 1'"),
+        ]
+        for plan, want in cases:
+            with self.subTest(plan=plan):
+                outcome, sessions, err = self.fake_sessions(plan)
+                if isinstance(want, str):
+                    self.assertIsInstance(outcome, dosxrun.DosRunError)
+                    outcome = str(outcome)
+                self.assertEqual((outcome, sessions, err), (want, 1, ""))
+
+
+
+def cli(runner, *args):
+    run = subprocess.run([sys.executable, runner, *args],
+                         stdin=subprocess.DEVNULL, capture_output=True,
+                         timeout=120)
+    # A crash and its rerun is no failure here.
+    err = b"".join(l for l in run.stderr.splitlines(True)
+                   if not l.startswith(b"dosxrun: DOSBox-X crashed"))
+    return run.returncode, run.stdout, err
+
+
+class Cli(unittest.TestCase):
+    def test_cli_prints_what_dosrun_prints(self):
+        dosrun_py = os.path.join(os.path.dirname(dosxrun.__file__), "dosrun.py")
+        args = ["--files", t_com, "--", "T 2", "!T 5", "ECHO \u00e9"]
+        runs = [(runner, *cpu, *form, *args)
+                for form in ([], ["--json"])
+                for runner, cpu in ((dosxrun.__file__, ["--cpu", "286"]),
+                                    (dosrun_py, []))]
+        with ThreadPoolExecutor(len(runs)) as pool:
+            plain, plain_dosrun, as_json, as_json_dosrun = pool.map(
+                lambda run: cli(*run), runs)
+        self.assertEqual(plain, (0, b"C>T 2\nHI\r\n\x07\nERRORLEVEL 2\n"
+                                    b"C>!T 5\nERRORLEVEL 5\n"
+                                    b"C>ECHO \x82\n\x82\r\nERRORLEVEL 5\n", b""))
+        self.assertEqual(plain, plain_dosrun)
+        self.assertEqual(as_json[0], 0)
+        self.assertEqual(json.loads(as_json[1]), [
+            {"line": "T 2", "output": "HI\r\n\x07", "errorlevel": 2},
+            {"line": "!T 5", "output": None, "errorlevel": 5},
+            {"line": "ECHO \u00e9", "output": "\x82\r\n", "errorlevel": 5},
+        ])
+        self.assertEqual(as_json, as_json_dosrun)
+
+
+if __name__ == "__main__":
+    unittest.main()
