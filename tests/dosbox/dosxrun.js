@@ -9,8 +9,8 @@
 // DIR; CONF is the session's dosbox.conf. The session runs until FILE
 // (a path in the session) appears, DOSBox-X exits, or TIMEOUT seconds
 // have passed. Then the files that the session's FOLDER holds are
-// written back under DIR, and one line of JSON goes to standard output:
-// {"status": "end" | "exit" | "timeout"}.
+// written back under DIR (unless DOSBox-X exited), and one line of JSON
+// goes to standard output: {"status": "end" | "exit" | "timeout"}.
 //
 // Anything that goes wrong in the session (the WebAssembly build traps
 // now and then) ends this process with status 2 and the error on
@@ -104,7 +104,12 @@ async function main() {
     if (findNode(await ci.fsTree(), job.end)) { status = "end"; break; }
     await sleep(POLL_MS);
   }
-  if (!exited) ci.pause();
+  if (exited) {
+    // Nothing answers any more: report that alone.
+    process.stdout.write(JSON.stringify({ status }) + "\n");
+    process.exit(0);
+  }
+  ci.pause();
 
   // Only names that fsTree() lists are read: reading any other never
   // settles.
@@ -116,7 +121,7 @@ async function main() {
     fs.writeFileSync(path.join(job.root, where), contents);
   }
   process.stdout.write(JSON.stringify({ status }) + "\n");
-  if (!exited) await ci.exit();
+  await ci.exit();
   process.exit(0);
 }
 

@@ -244,6 +244,16 @@ class Cli(unittest.TestCase):
         ])
         self.assertEqual(as_json, as_json_dosrun)
 
+    def test_cli_without_node(self):
+        with tempfile.TemporaryDirectory() as empty:
+            run = subprocess.run(
+                [sys.executable, dosxrun.__file__, "ECHO hi"],
+                env=dict(os.environ, PATH=empty), stdin=subprocess.DEVNULL,
+                capture_output=True, timeout=60)
+        self.assertEqual((run.returncode, run.stdout, run.stderr),
+                         (1, b"", b"dosxrun: node is not installed "
+                                  b"(apt-get install nodejs)\n"))
+
 
 if __name__ == "__main__":
     unittest.main()
