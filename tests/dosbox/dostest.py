@@ -10,7 +10,6 @@ such a CPU must show it.
 """
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -61,13 +60,3 @@ def on_this_cpu(expected):
     return [(line, None if line.startswith("!") else NEEDS_386, 1)
             if program(line) in PROGRAMS_NEEDING_386 else (line, out, level)
             for line, out, level in expected]
-
-
-def assemble(source, path):
-    """Assembles 16-bit code for offset 100h into the .COM file path."""
-    obj = path + ".o"
-    subprocess.run(["as", "--32", "-o", obj, "-"], input=source.encode(),
-                   check=True)
-    subprocess.run(["objcopy", "-O", "binary", obj, path], check=True)
-    os.remove(obj)
-    return path

@@ -2,7 +2,7 @@
 system's as --32, ld and objcopy, to look at DOS from inside.
 
     build(directory, name, source) -> path of NAME.COM
-    HOOK, FREE: sources of HOOK.COM and FREE.COM
+    T, HOOK, FREE: sources of T.COM, HOOK.COM and FREE.COM
     stack_fill(start, end), stack_use(start, end): sources of the
         programs that fill and read NWSIM's handler stack
 
@@ -50,6 +50,42 @@ _FIND_NWSIM = r"""
     int $0x21
 1:  mov %dx, %es
 """
+
+# T.COM n: writes "HI" CR LF BEL to handle 1, exits with the decimal n;
+# for the runners' own tests.
+T = r"""
+    mov $0x40, %ah
+    mov $1, %bx
+    mov $5, %cx
+    mov $msg, %dx
+    int $0x21
+    mov $0x81, %si          # command tail
+    xor %bx, %bx
+skip:
+    lodsb
+    cmp $' ', %al
+    je skip
+digit:
+    sub $'0', %al
+    cmp $9, %al
+    ja done
+    mov %al, %dl
+    mov %bl, %al
+    mov $10, %cl
+    mul %cl
+    add %dl, %al
+    mov %al, %bl
+    lodsb
+    jmp digit
+done:
+    mov %bl, %al
+    mov $0x4c, %ah
+    int $0x21
+msg:
+    .ascii "HI\r\n"
+    .byte 7
+"""
+T_SAYS = b"HI\r\n\x07"
 
 # HOOK.COM: hooks INT 21h, passing every call on, and stays resident.
 HOOK = r"""

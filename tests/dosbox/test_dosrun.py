@@ -10,52 +10,16 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dosrun  # noqa: E402
+import probes  # noqa: E402
 
-# T.COM n: writes "HI" CR LF BEL to handle 1, exits with the decimal n.
-T_SOURCE = r"""
-.code16
-    mov $0x40, %ah
-    mov $1, %bx
-    mov $5, %cx
-    mov $msg+0x100, %dx
-    int $0x21
-    mov $0x81, %si          # command tail
-    xor %bx, %bx
-skip:
-    lodsb
-    cmp $' ', %al
-    je skip
-digit:
-    sub $'0', %al
-    cmp $9, %al
-    ja done
-    imul $10, %bx, %bx
-    add %al, %bl
-    lodsb
-    jmp digit
-done:
-    mov %bl, %al
-    mov $0x4c, %ah
-    int $0x21
-msg:
-    .ascii "HI\r\n"
-    .byte 7
-"""
-HI = b"HI\r\n\x07"
-
-
-def assemble(source, out):
-    obj = out + ".o"
-    subprocess.run(["as", "--32", "-o", obj, "-"], input=source.encode(), check=True)
-    subprocess.run(["objcopy", "-O", "binary", obj, out], check=True)
+HI = probes.T_SAYS
 
 
 class DosRunTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
-        cls.t_com = os.path.join(cls.tmp.name, "t.com")
-        assemble(T_SOURCE, cls.t_com)
+        cls.t_com = probes.build(cls.tmp.name, "T", probes.T)
         cls.hang_com = os.path.join(cls.tmp.name, "hang.com")
         with open(cls.hang_com, "wb") as f:
             f.write(b"\xeb\xfe")  # jmp $

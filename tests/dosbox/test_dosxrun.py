@@ -14,46 +14,10 @@ from concurrent.futures import ThreadPoolExecutor
 from unittest import mock
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import dostest  # noqa: E402
 import dosxrun  # noqa: E402
+import probes  # noqa: E402
 
-# T.COM n: writes "HI" CR LF BEL to handle 1, exits with the decimal n.
-# 8086 instructions only, so that it runs on every model.
-T_SOURCE = r"""
-.code16
-.arch i8086
-    mov $0x40, %ah
-    mov $1, %bx
-    mov $5, %cx
-    mov $msg+0x100, %dx
-    int $0x21
-    mov $0x81, %si          # command tail
-    xor %bx, %bx
-skip:
-    lodsb
-    cmp $' ', %al
-    je skip
-digit:
-    sub $'0', %al
-    cmp $9, %al
-    ja done
-    mov %al, %dl
-    mov %bl, %al
-    mov $10, %cl
-    mul %cl
-    add %dl, %al
-    mov %al, %bl
-    lodsb
-    jmp digit
-done:
-    mov %bl, %al
-    mov $0x4c, %ah
-    int $0x21
-msg:
-    .ascii "HI\r\n"
-    .byte 7
-"""
-HI = b"HI\r\n\x07"
+HI = probes.T_SAYS
 
 # Stands in for dosxrun.js: the n-th session (counted in the file
 # COUNT) does the n-th step of PLAN, separated by commas: "crash" ends
@@ -90,7 +54,7 @@ print(json.dumps({"status": "end" if step != "timeout" else "timeout"}))
 def setUpModule():
     global tmp, t_com, hang_com, x_bat
     tmp = tempfile.TemporaryDirectory()
-    t_com = dostest.assemble(T_SOURCE, os.path.join(tmp.name, "T.COM"))
+    t_com = probes.build(tmp.name, "T", probes.T)
     hang_com = os.path.join(tmp.name, "HANG.COM")
     with open(hang_com, "wb") as f:
         f.write(b"\xeb\xfe")  # jmp $
