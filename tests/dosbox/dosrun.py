@@ -195,13 +195,9 @@ def last_log_line(path):
     return lines[-1].strip() if lines else ""
 
 
-def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None):
-    """Runs lines in one DOSBox session with files on C: and the floppy
-    image, if any, on A:.
-
-    Returns a list of (line, output bytes or None, errorlevel), one per
-    line, in order.
-    """
+def check_session(files, lines, timeout, floppy):
+    """Checks what a session is given; returns the lines as a list and
+    the files by their DOS names.  ValueError for bad input."""
     if not timeout > 0:
         raise ValueError(f"timeout must be positive: {timeout}")
     lines = list(lines)
@@ -216,6 +212,17 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None):
         names[name] = path
     if floppy is not None and not os.path.isfile(floppy):
         raise ValueError(f"no such floppy image: {floppy!r}")
+    return lines, names
+
+
+def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None):
+    """Runs lines in one DOSBox session with files on C: and the floppy
+    image, if any, on A:.
+
+    Returns a list of (line, output bytes or None, errorlevel), one per
+    line, in order.
+    """
+    lines, names = check_session(files, lines, timeout, floppy)
     dosbox = shutil.which("dosbox")
     if dosbox is None:
         raise DosRunError("dosbox is not installed (apt-get install dosbox)")
@@ -300,9 +307,15 @@ def print_results(results, as_json):
     out.flush()
 
 
-def main(argv=None):
+def cli(argv, prog, emulator, run, add_options=None):
+    """The command line of a runner: prog names it in its messages,
+    emulator in its help; add_options(parser) adds options of its own,
+    and run(args, lines) runs the session."""
     ap = argparse.ArgumentParser(
-        description="Run DOS command lines in one headless DOSBox session.")
+        prog=prog,
+        description=f"Run DOS command lines in one headless {emulator} session.")
+    if add_options:
+        add_options(ap)
     ap.add_argument("--files", nargs="+", default=[], metavar="FILE",
                     help="files to copy into C:\\ (8.3 names, upper-cased)")
     ap.add_argument("--floppy", metavar="IMAGE",
@@ -311,7 +324,8 @@ def main(argv=None):
                     help="file of command lines, one a line, run before LINEs")
     ap.add_argument("--json", action="store_true", help="print results as JSON")
     ap.add_argument("--timeout", type=float, default=DEFAULT_TIMEOUT,
-                    metavar="SECONDS", help="kill DOSBox after this long (default 60)")
+                    metavar="SECONDS",
+                    help=f"stop {emulator} after this long (default 60)")
     ap.add_argument("lines", nargs="*", metavar="LINE",
                     help="DOS command line; a leading ! runs it without capture")
     args = ap.parse_args(argv)
@@ -321,17 +335,21 @@ def main(argv=None):
             with open(args.script, encoding="cp437") as f:
                 lines = [l.rstrip("\r\n") for l in f if l.strip()]
         lines += args.lines
-        results = run_session(args.files, lines, timeout=args.timeout,
-                              floppy=args.floppy)
+        results = run(args, lines)
     except (ValueError, OSError) as e:
-        print(f"dosrun: {e}", file=sys.stderr)
+        print(f"{prog}: {e}", file=sys.stderr)
         return 1
     except DosRunError as e:
         print_results(e.results, args.json)
-        print(f"dosrun: {e}", file=sys.stderr)
+        print(f"{prog}: {e}", file=sys.stderr)
         return 1
     print_results(results, args.json)
     return 0
+
+
+def main(argv=None):
+    return cli(argv, "dosrun", "DOSBox", lambda args, lines: run_session(
+        args.files, lines, timeout=args.timeout, floppy=args.floppy))
 
 
 if __name__ == "__main__":

@@ -34,7 +34,6 @@ raises DosRunError (with .results holding the lines that finished) or
 ValueError for bad input.
 """
 
-import argparse
 import json
 import os
 import shutil
@@ -174,22 +173,9 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None,
     Returns a list of (line, output bytes or None, errorlevel), one per
     line, in order.
     """
-    if not timeout > 0:
-        raise ValueError(f"timeout must be positive: {timeout}")
     if cpu not in CPUS:
         raise ValueError(f"unknown CPU model {cpu!r} (one of {', '.join(CPUS)})")
-    lines = list(lines)
-    dosrun.check_lines(lines)
-    names = {}
-    for path in files:
-        name = dosrun.dos_name(path)
-        if name in names:
-            raise ValueError(f"two files named {name}: {names[name]!r} and {path!r}")
-        if not os.path.isfile(path):
-            raise ValueError(f"no such file: {path!r}")
-        names[name] = path
-    if floppy is not None and not os.path.isfile(floppy):
-        raise ValueError(f"no such floppy image: {floppy!r}")
+    lines, names = dosrun.check_session(files, lines, timeout, floppy)
     command = node_command()
 
     with tempfile.TemporaryDirectory(prefix="dosxrun-") as tmp:
@@ -219,41 +205,15 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None,
 
 
 def main(argv=None):
-    ap = argparse.ArgumentParser(
-        description="Run DOS command lines in one headless DOSBox-X session.")
-    ap.add_argument("--cpu", default=DEFAULT_CPU, choices=CPUS, metavar="MODEL",
-                    help=f"CPU model to emulate (default {DEFAULT_CPU}): "
-                         + ", ".join(CPUS))
-    ap.add_argument("--files", nargs="+", default=[], metavar="FILE",
-                    help="files to copy into C:\\ (8.3 names, upper-cased)")
-    ap.add_argument("--floppy", metavar="IMAGE",
-                    help="floppy disk image to mount as A: (a copy is used)")
-    ap.add_argument("--script", metavar="FILE",
-                    help="file of command lines, one a line, run before LINEs")
-    ap.add_argument("--json", action="store_true", help="print results as JSON")
-    ap.add_argument("--timeout", type=float, default=DEFAULT_TIMEOUT,
-                    metavar="SECONDS",
-                    help="stop DOSBox-X after this long (default 60)")
-    ap.add_argument("lines", nargs="*", metavar="LINE",
-                    help="DOS command line; a leading ! runs it without capture")
-    args = ap.parse_args(argv)
-    lines = []
-    try:
-        if args.script:
-            with open(args.script, encoding="cp437") as f:
-                lines = [l.rstrip("\r\n") for l in f if l.strip()]
-        lines += args.lines
-        results = run_session(args.files, lines, timeout=args.timeout,
-                              floppy=args.floppy, cpu=args.cpu)
-    except (ValueError, OSError) as e:
-        print(f"dosxrun: {e}", file=sys.stderr)
-        return 1
-    except DosRunError as e:
-        dosrun.print_results(e.results, args.json)
-        print(f"dosxrun: {e}", file=sys.stderr)
-        return 1
-    dosrun.print_results(results, args.json)
-    return 0
+    def add_cpu(ap):
+        ap.add_argument("--cpu", default=DEFAULT_CPU, choices=CPUS,
+                        metavar="MODEL",
+                        help=f"CPU model to emulate (default {DEFAULT_CPU}): "
+                             + ", ".join(CPUS))
+
+    return dosrun.cli(argv, "dosxrun", "DOSBox-X", lambda args, lines:
+                      run_session(args.files, lines, timeout=args.timeout,
+                                  floppy=args.floppy, cpu=args.cpu), add_cpu)
 
 
 if __name__ == "__main__":
