@@ -263,15 +263,21 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None):
         results = collect(work, lines)
         if len(results) == len(lines) and os.path.exists(os.path.join(work, "END.TXT")):
             return results
-        where = (f"after {len(results)} of {len(lines)} lines, "
-                 f"in line {len(results) + 1}: {lines[len(results)]!r}"
-                 if len(results) < len(lines) else "after the last line")
+        where = stopped(results, lines)
         if status is None:
             raise DosRunError(f"DOSBox did not finish within {timeout:g} s, "
                               f"stopped {where}", results)
         detail = last_log_line(log) if status else ""
         raise DosRunError(f"DOSBox ended (status {status}) {where}"
                           + (f"; it said: {detail}" if detail else ""), results)
+
+
+def stopped(results, lines):
+    """Where a session that did not finish stopped, for its message."""
+    if len(results) < len(lines):
+        return (f"after {len(results)} of {len(lines)} lines, "
+                f"in line {len(results) + 1}: {lines[len(results)]!r}")
+    return "after the last line"
 
 
 def collect(work, lines):

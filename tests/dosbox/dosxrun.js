@@ -12,20 +12,32 @@
 // written back under DIR (unless DOSBox-X exited), and one line of JSON
 // goes to standard output: {"status": "end" | "exit" | "timeout"}.
 //
-// Anything that goes wrong in the session (the WebAssembly build traps
-// now and then) ends this process with status 2 and the error on
-// standard error; dosxrun.py tells the known trap from the rest.
+// Anything that goes wrong ends this process with status 2 and one line
+// on standard error; what the session had written by then is still
+// written back.
 "use strict";
 
 const fs = require("fs");
 const path = require("path");
 
+// The package this runner was written against, and how often (in real
+// time) a session looks for its end file.
+const PINNED = "8.4.2";
 const POLL_MS = 50;
-// How much slower than real time Date.now() runs once the session is up.
-const CLOCK_SLOWDOWN = +(process.env.DOSXRUN_CLOCK_SLOWDOWN || 50);
+
+let emu = null; // the build's Emscripten module, once the session is up
+let job = null;
 
 function fail(what, err) {
-  process.stderr.write(`dosxrun.js: ${what}: ${err && err.stack ? err.stack : err}\n`);
+  const said = err && err.stack ? err.stack : String(err);
+  if (emu) {
+    try {
+      collect();
+    } catch (e) {
+      // The error that ended the session is the one to report.
+    }
+  }
+  fs.writeSync(2, `dosxrun.js: ${what}: ${said}\n`);
   process.exit(2);
 }
 process.on("uncaughtException", (err) => fail("uncaught exception", err));
@@ -48,81 +60,116 @@ function readTree(dir, prefix = "") {
   return files;
 }
 
-// The node of fsTree() at a path such as "c/DOSRUN", or null.
-function findNode(tree, where) {
-  let node = tree;
-  for (const part of where.split("/")) {
-    node = (node.nodes || []).find((n) => n.name === part);
-    if (!node) return null;
+// The session's files are in the module's own file system, under the
+// folder that DOSBox-X's "mount c c" and the package's files start from.
+const HOME = "/home/web_user/";
+
+// Writes back the files of the session's collect folder.
+function collect() {
+  const FS = emu.FS;
+  const folder = HOME + job.collect;
+  if (!FS.analyzePath(folder).exists) return;
+  for (const name of FS.readdir(folder)) {
+    const where = folder + "/" + name;
+    if (!FS.isFile(FS.stat(where).mode)) continue;
+    fs.writeFileSync(path.join(job.root, job.collect, name), FS.readFile(where));
   }
-  return node;
 }
 
-// The build hands control back to node (its timers and messages, this
-// script's polls among them) whenever Date.now() has moved on by 24 ms,
-// in the middle of whatever the emulated CPU is doing, and paces its
-// main loop by Date.now() as well. Together with cycles=max (see
-// dosxrun.py) that makes the build trap in DOS_CloseFile, when a DOS
-// program ends with a file open (standard output redirected to a file
-// is one), in a good part of the sessions. Measured here on sessions of
-// 57 PELTRAX and NWSIM runs, 15 at a time: with the real clock and fixed
-// cycles 23 of 45 trapped, with the slowed clock and cycles=max 40 of
-// 48, with both none of 150 on the 386 model and none of 60 on the
-// 8086. So once the session is up, Date.now() runs CLOCK_SLOWDOWN times
-// slower than real time (DOSXRUN_CLOCK_SLOWDOWN=1 gives back the real
-// clock). The emulator paces itself by SDL's ticks, which read
-// performance.now(), and is not slowed; DOS file times and the time of
-// day move slowly. This script's own timeout is measured with
-// performance.now() too.
-function slowClock() {
-  const realNow = Date.now;
-  const start = realNow();
-  Date.now = () => start + Math.floor((realNow() - start) / CLOCK_SLOWDOWN);
+function finish(status) {
+  if (status !== "exit") collect();
+  fs.writeSync(1, JSON.stringify({ status }) + "\n");
+  process.exit(0);
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// What this runner uses of the package beyond its documented interface:
+// the command interface's transport, the Emscripten module behind it,
+// the module's file system and its sleep with the fields it keeps.
+function internals(ci, version) {
+  const m = ci.transport && ci.transport.module;
+  const missing = [];
+  if (!m) missing.push("transport.module");
+  else {
+    if (typeof m.sync_sleep !== "function") missing.push("module.sync_sleep");
+    for (const f of ["last_wakeup", "sleep_time", "sleep_started_at"])
+      if (typeof m[f] !== "number") missing.push("module." + f);
+    if (!m.FS || typeof m.FS.readdir !== "function") missing.push("module.FS");
+  }
+  if (missing.length) throw lacks(version, missing);
+  return m;
+}
+
+function lacks(version, missing) {
+  return new Error(`the npm package emulators ${version} lacks what this ` +
+                   `runner relies on (${missing.join(", ")}); it was ` +
+                   `written for emulators ${PINNED}`);
+}
+
+// The build's sleep unwinds the whole C++ stack back to node with
+// Asyncify and rewinds it on the next turn of node's event loop. Some of
+// the stack is not instrumented for that: DOS's terminate routine, when
+// it closes a local file, reads the DOS clock by running INT 21h on the
+// emulated CPU in a nested loop, and a sleep there leaves the close
+// half done, which traps ("null function or function signature
+// mismatch"). So once the session is up its sleep waits synchronously,
+// records the wake-up as the build's own does, and returns: the stack is
+// never unwound and node's event loop does not run again during the
+// session. The end of the session, the timeout and the collection of its
+// files are therefore seen to here, between the emulator's time slices.
+function sleepInPlace(deadline) {
+  const tick = new Int32Array(new SharedArrayBuffer(4));
+  let nextPoll = 0;
+  let first = true;
+  emu.sync_sleep = (wakeUp) => {
+    if (first) {
+      first = false;
+      // Runs as soon as the stack below is unwound, before any other
+      // task of node's: only if the emulator hands control back.
+      queueMicrotask(yielded);
+    }
+    Atomics.wait(tick, 0, 0, 1);
+    const now = Date.now();
+    emu.sleep_time += now - emu.sleep_started_at;
+    emu.last_wakeup = now;
+    const t = performance.now();
+    if (t >= nextPoll) {
+      nextPoll = t + POLL_MS;
+      if (emu.FS.analyzePath(HOME + job.end).exists) finish("end");
+      if (t >= deadline) finish("timeout");
+    }
+    wakeUp();
+  };
+}
+
+let exited = false;
+
+// The emulator left its loop: either DOSBox-X ended, or something other
+// than the sleep above handed control back to node in the middle of the
+// session, which is exactly what must not happen.
+function yielded() {
+  if (exited) finish("exit");
+  fail("session failed", new Error("DOSBox-X gave control back to node in " +
+                                   "the middle of the session"));
+}
 
 async function main() {
-  const job = JSON.parse(fs.readFileSync(process.argv[2], "utf8"));
+  job = JSON.parse(fs.readFileSync(process.argv[2], "utf8"));
   const dist = path.join(path.dirname(require.resolve("emulators")), "/");
+  const version = require("emulators/package.json").version;
   require("emulators");
   const emulators = global.emulators;
+  if (!emulators || typeof emulators.dosboxXNode !== "function")
+    throw lacks(version, ["dosboxXNode"]);
   emulators.pathPrefix = dist;
 
-  let exited = false;
+  const started = performance.now();
   const ci = await emulators.dosboxXNode([
     ...readTree(job.root),
     { dosboxConf: job.conf, jsdosConf: { version: "8" } },
   ]);
   ci.events().onExit(() => { exited = true; });
-  slowClock();
-
-  const deadline = performance.now() + job.timeout * 1000;
-  let status = "timeout";
-  while (performance.now() < deadline) {
-    if (exited) { status = "exit"; break; }
-    if (findNode(await ci.fsTree(), job.end)) { status = "end"; break; }
-    await sleep(POLL_MS);
-  }
-  if (exited) {
-    // Nothing answers any more: report that alone.
-    process.stdout.write(JSON.stringify({ status }) + "\n");
-    process.exit(0);
-  }
-  ci.pause();
-
-  // Only names that fsTree() lists are read: reading any other never
-  // settles.
-  const folder = findNode(await ci.fsTree(), job.collect);
-  for (const node of (folder && folder.nodes) || []) {
-    if (node.nodes) continue;
-    const where = job.collect + "/" + node.name;
-    const contents = await ci.fsReadFile(where);
-    fs.writeFileSync(path.join(job.root, where), contents);
-  }
-  process.stdout.write(JSON.stringify({ status }) + "\n");
-  await ci.exit();
-  process.exit(0);
+  emu = internals(ci, version);
+  sleepInPlace(started + job.timeout * 1000);
 }
 
 main().catch((err) => fail("session failed", err));

@@ -12,20 +12,15 @@ headless by node through dosxrun.js. --cpu picks the CPU DOSBox-X
 emulates (default 386): 8086, 286, 386, 486 or pentium, among others
 (CPUS below).
 
-The emulated CPU runs a fixed 3000 cycles a millisecond, whatever the
+The emulated CPU runs a fixed 10000 cycles a millisecond, whatever the
 model. DOSBox-X, unlike DOSBox, does not end when the batch file runs
 EXIT: such a session is reported as not finished within the timeout.
 
-That build traps now and then with "RuntimeError: null function or
-function signature mismatch" when a DOS program ends with a file open
-(as a program whose output is redirected does); how often depends on
-the host's timing, and fixed cycles and the slowed clock of dosxrun.js
-make it rare. The trap cannot be caught inside the session, so each
-session runs in a node process of its own, and when that process ends
-on this trap the whole session runs again from the start, at most
-ATTEMPTS times in all; each rerun is noted on standard error. A session
-that trapped never counts as a result, and a session that ran to its
-end is never run again, whatever it gave.
+Each session runs in a node process of its own. A session that fails
+inside the emulator (a trap of the WebAssembly build, say) is not run
+again: the emulation is deterministic, so it would fail the same way.
+It raises DosRunError with the emulator's message and the session's
+command lines, and .results holds the lines that had finished.
 
 Python API:
     run_session(files, lines, timeout=60, floppy=None, cpu="386")
@@ -54,22 +49,22 @@ CPUS = ("8086", "8086_prefetch", "80186", "80186_prefetch", "286",
         "286_prefetch", "386", "386_prefetch", "486old", "486old_prefetch",
         "486", "486_prefetch", "pentium", "pentium_mmx", "ppro_slow",
         "pentium_ii", "pentium_iii")
-ATTEMPTS = 3
-CRASH = "RuntimeError: null function or function signature mismatch"
 # Time the node process gets beyond the session's own timeout: starting
 # the WebAssembly build and reading the results back.
 GRACE = 30
 
-# Fixed cycles: with cycles=max the emulated work per millisecond follows
-# the host's speed, and the trap comes in most long sessions (dosxrun.js
-# has the figures). 3000 is also DOSBox's classic real-mode speed.
+# Fixed cycles: the same emulated work each millisecond on any host.
+# The BIOS logo's pause and the banner are left out: they only take
+# time.
 CONFIG = """\
 [dosbox]
 memsize=16
+fastbioslogo=true
+startbanner=false
 [cpu]
 cputype={cpu}
 core=normal
-cycles=fixed 3000
+cycles=fixed 10000
 [mixer]
 nosound=true
 [speaker]
@@ -133,13 +128,11 @@ def lay_out(root, names, lines, floppy, cpu):
     return CONFIG.format(cpu=cpu, work=dosrun.WORK, floppy=mount)
 
 
-def run_once(command, tmp, names, lines, timeout, floppy, cpu):
-    """One session in a node process of its own, from a fresh copy of
-    the files. Returns (status, work folder), or None when the
-    process ended on the known trap."""
-    root = tempfile.mkdtemp(prefix="session-", dir=tmp)
-    conf = lay_out(root, names, lines, floppy, cpu)
-    job = os.path.join(tmp, os.path.basename(root) + ".json")
+def run_node(command, root, conf, timeout):
+    """Runs the session laid out under root in a node process of its
+    own. Returns (status or None, node's exit status, what node said on
+    standard error)."""
+    job = root + ".json"
     with open(job, "w") as f:
         json.dump({"root": root, "conf": conf, "timeout": timeout,
                    "end": f"c/{dosrun.WORK}/BACK.TXT",
@@ -152,17 +145,11 @@ def run_once(command, tmp, names, lines, timeout, floppy, cpu):
                           f"and was stopped") from None
     except OSError as e:
         raise DosRunError(f"node does not start: {e}") from None
-    stderr = proc.stderr.decode("utf-8", "replace")
-    if proc.returncode != 0 and CRASH in stderr:
-        return None
     try:
-        report = json.loads(proc.stdout)
-        status = report["status"]
+        status = json.loads(proc.stdout)["status"]
     except (ValueError, KeyError, TypeError):
-        said = stderr.strip().splitlines()
-        raise DosRunError(f"DOSBox-X session failed (status {proc.returncode})"
-                          + (f": {said[0]}" if said else "")) from None
-    return status, os.path.join(root, "c", dosrun.WORK)
+        status = None
+    return status, proc.returncode, proc.stderr.decode("utf-8", "replace")
 
 
 def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None,
@@ -179,25 +166,23 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None,
     command = node_command()
 
     with tempfile.TemporaryDirectory(prefix="dosxrun-") as tmp:
-        for attempt in range(1, ATTEMPTS + 1):
-            session = run_once(command, tmp, names, lines, timeout, floppy, cpu)
-            if session is not None:
-                break
-            if attempt < ATTEMPTS:
-                print(f"dosxrun: DOSBox-X crashed ({CRASH}), running the "
-                      f"session again ({attempt + 1} of {ATTEMPTS})",
-                      file=sys.stderr)
-        else:
-            raise DosRunError(f"DOSBox-X crashed in each of {ATTEMPTS} "
-                              f"sessions: {CRASH}")
-        status, work = session
+        root = os.path.join(tmp, "session")
+        conf = lay_out(root, names, lines, floppy, cpu)
+        status, code, said = run_node(command, root, conf, timeout)
+        work = os.path.join(root, "c", dosrun.WORK)
         results = dosrun.collect(work, lines)
+        where = dosrun.stopped(results, lines)
+        if code != 0 or status is None:
+            said = said.strip().splitlines()
+            raise DosRunError(
+                f"DOSBox-X session failed (status {code}) {where}"
+                + (f": {said[0]}" if said else "")
+                + "\nThe session's command lines:\n"
+                + "".join(f"{n:4d}  {line}\n" for n, line in enumerate(lines, 1)),
+                results)
         if (status == "end" and len(results) == len(lines)
                 and os.path.exists(os.path.join(work, "END.TXT"))):
             return results
-        where = (f"after {len(results)} of {len(lines)} lines, "
-                 f"in line {len(results) + 1}: {lines[len(results)]!r}"
-                 if len(results) < len(lines) else "after the last line")
         if status == "timeout":
             raise DosRunError(f"DOSBox-X did not finish within {timeout:g} s, "
                               f"stopped {where}", results)

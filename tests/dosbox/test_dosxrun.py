@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Self-test of dosxrun.py: against the real DOSBox-X, and with a stand-in
-for its node driver for the reruns after a crash."""
+"""Self-test of dosxrun.py: against the real DOSBox-X, with a stand-in for
+its node driver for the ways a session can fail, and dosxrun.js against
+a package that lacks the internals it relies on."""
 
 import contextlib
 import io
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -21,9 +23,11 @@ HI = probes.T_SAYS
 
 # Stands in for dosxrun.js: the n-th session (counted in the file
 # COUNT) does the n-th step of PLAN, separated by commas: "crash" ends
-# on the known trap, "fault" on another error, "end" finishes one line
-# "T 1" as DOSBox-X would, "wrong" finishes it with ERRORLEVEL 7, and
-# "timeout" runs out of time before any line.
+# on a trap of the build after one line "T 1" has finished, as
+# dosxrun.js writes back what the session had written, "fault" ends on
+# another error before any line, "end" finishes the line "T 1" as
+# DOSBox-X would, "wrong" finishes it with ERRORLEVEL 7, and "timeout"
+# runs out of time before any line.
 FAKE_DRIVER = r"""
 import json, os, sys
 job = json.load(open(sys.argv[1]))
@@ -34,7 +38,11 @@ step = os.environ["PLAN"].split(",")[n]
 work = os.path.join(job["root"], job["collect"])
 def put(name, data):
     open(os.path.join(work, name), "wb").write(data)
+if step in ("end", "wrong", "crash"):
+    put("O0001.TXT", b"HI\r\n\x07")
+    put("E0001.TXT", b"1\r\n" if step != "wrong" else b"7\r\n")
 if step == "crash":
+    put("O0002.TXT", b"")
     sys.stderr.write("dosxrun.js: uncaught exception: RuntimeError: null "
                      "function or function signature mismatch\n"
                      "    at wasm://wasm/01dfaf9a:wasm-function[496]\n")
@@ -43,11 +51,33 @@ if step == "fault":
     sys.stderr.write("dosxrun.js: session failed: Error: no bundle\n")
     sys.exit(2)
 if step in ("end", "wrong"):
-    put("O0001.TXT", b"HI\r\n\x07")
-    put("E0001.TXT", b"1\r\n" if step == "end" else b"7\r\n")
     put("END.TXT", b"end\r\n")
     put("BACK.TXT", b"back\r\n")
 print(json.dumps({"status": "end" if step != "timeout" else "timeout"}))
+"""
+
+# Stands in for the package emulators: a release that lacks what
+# dosxrun.js relies on ("bare": the command interface has no transport),
+# or one whose emulator hands control back to node in the middle of the
+# session ("yields": after a few time slices it goes on from a timer,
+# as the build does after its own sleep).
+FAKE_EMULATORS = r"""
+const module = {
+  last_wakeup: 0, sleep_time: 0, sleep_started_at: 0,
+  sync_sleep: (wakeUp) => setTimeout(wakeUp),
+  FS: { analyzePath: () => ({ exists: false }), readdir: () => [] },
+};
+function slices(n) {
+  for (let i = 0; i < n; i++) {
+    let awake = false;
+    module.sync_sleep(() => { awake = true; });
+    if (!awake) return setTimeout(() => slices(n));
+  }
+  setTimeout(() => slices(n));
+}
+const ci = { events: () => ({ onExit() {} }) };
+if (process.env.FAKE === "yields") ci.transport = { module };
+global.emulators = { dosboxXNode: async () => { slices(3); return ci; } };
 """
 
 
@@ -119,10 +149,10 @@ class Failures(unittest.TestCase):
                 with self.assertRaises(ValueError):
                     dosxrun.run_session(files, lines, cpu=cpu)
 
-    def fake_sessions(self, plan):
-        """Runs one line with the stand-in driver following plan; returns
+    def fake_sessions(self, plan, lines=("T 1",)):
+        """Runs lines with the stand-in driver following plan; returns
         the result or the error, how many sessions ran, and what the
-        runner noted on standard error."""
+        runner wrote on standard error."""
         with tempfile.TemporaryDirectory() as tmp:
             fake = os.path.join(tmp, "fake.py")
             with open(fake, "w") as f:
@@ -135,33 +165,35 @@ class Failures(unittest.TestCase):
                                       lambda: [sys.executable, fake]), \
                     contextlib.redirect_stderr(err):
                 try:
-                    outcome = dosxrun.run_session([], ["T 1"])
+                    outcome = dosxrun.run_session([], list(lines))
                 except dosxrun.DosRunError as e:
                     outcome = e
             with open(count) as f:
                 return outcome, int(f.read()), err.getvalue()
 
-    def test_crash_reruns_the_whole_session_a_few_times_at_most(self):
-        rerun = ("dosxrun: DOSBox-X crashed (RuntimeError: null function or "
-                 "function signature mismatch), running the session again "
-                 "({} of 3)\n")
-        outcome, sessions, err = self.fake_sessions("crash,crash,end")
-        self.assertEqual(outcome, [("T 1", HI, 1)])
-        self.assertEqual((sessions, err), (3, rerun.format(2) + rerun.format(3)))
-
-        outcome, sessions, err = self.fake_sessions("crash,crash,crash,end")
+    def test_a_trap_fails_the_session_once_with_its_message_and_lines(self):
+        outcome, sessions, err = self.fake_sessions(
+            "crash,end", lines=("T 1", "PELTRAX ? F:", "!NWSIM /LIST"))
         self.assertIsInstance(outcome, dosxrun.DosRunError)
-        self.assertEqual(str(outcome), "DOSBox-X crashed in each of 3 sessions: "
-                         "RuntimeError: null function or function signature "
-                         "mismatch")
-        self.assertEqual(outcome.results, [])
-        self.assertEqual(sessions, 3)
+        self.assertEqual(str(outcome),
+                         "DOSBox-X session failed (status 2) after 1 of 3 "
+                         "lines, in line 2: 'PELTRAX ? F:': dosxrun.js: "
+                         "uncaught exception: RuntimeError: null function or "
+                         "function signature mismatch\n"
+                         "The session's command lines:\n"
+                         "   1  T 1\n"
+                         "   2  PELTRAX ? F:\n"
+                         "   3  !NWSIM /LIST\n")
+        self.assertEqual(outcome.results, [("T 1", HI, 1)])
+        self.assertEqual((sessions, err), (1, ""))
 
-    def test_no_rerun_for_anything_but_the_crash(self):
+    def test_every_other_outcome_in_one_session(self):
         cases = [
             ("wrong,end", [("T 1", HI, 7)]),
-            ("fault,end", "DOSBox-X session failed (status 2): dosxrun.js: "
-                          "session failed: Error: no bundle"),
+            ("fault,end", "DOSBox-X session failed (status 2) after 0 of 1 "
+                          "lines, in line 1: 'T 1': dosxrun.js: session "
+                          "failed: Error: no bundle\n"
+                          "The session's command lines:\n   1  T 1\n"),
             ("timeout,end", "DOSBox-X did not finish within 60 s, stopped "
                             "after 0 of 1 lines, in line 1: 'T 1'"),
         ]
@@ -173,16 +205,45 @@ class Failures(unittest.TestCase):
                     outcome = str(outcome)
                 self.assertEqual((outcome, sessions, err), (want, 1, ""))
 
+    def test_the_package_is_checked_and_so_is_its_sleep(self):
+        # dosxrun.js finds the package beside it, so a copy of it next to
+        # the stand-in runs against that.
+        failed = ("DOSBox-X session failed (status 2) after 0 of 1 lines, in "
+                  "line 1: 'T 1': dosxrun.js: session failed: Error: ")
+        cases = [
+            ("bare", "the npm package emulators 9.0.0 lacks what this runner "
+                     "relies on (transport.module); it was written for "
+                     "emulators 8.4.2"),
+            ("yields", "DOSBox-X gave control back to node in the middle of "
+                       "the session"),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            package = os.path.join(tmp, "node_modules", "emulators")
+            os.makedirs(package)
+            with open(os.path.join(package, "package.json"), "w") as f:
+                json.dump({"name": "emulators", "version": "9.0.0",
+                           "main": "emulators.js"}, f)
+            with open(os.path.join(package, "emulators.js"), "w") as f:
+                f.write(FAKE_EMULATORS)
+            driver = os.path.join(tmp, "dosxrun.js")
+            shutil.copyfile(dosxrun.DRIVER, driver)
+            command = dosxrun.node_command()[:-1] + [driver]
+            for fake, message in cases:
+                with self.subTest(fake=fake), \
+                        mock.patch.dict(os.environ, {"FAKE": fake}), \
+                        mock.patch.object(dosxrun, "node_command",
+                                          lambda: command):
+                    with self.assertRaises(dosxrun.DosRunError) as cm:
+                        dosxrun.run_session([], ["T 1"])
+                    self.assertEqual(str(cm.exception).splitlines()[0],
+                                     failed + message)
 
 
 def cli(runner, *args):
     run = subprocess.run([sys.executable, runner, *args],
                          stdin=subprocess.DEVNULL, capture_output=True,
                          timeout=120)
-    # A crash and its rerun is no failure here.
-    err = b"".join(l for l in run.stderr.splitlines(True)
-                   if not l.startswith(b"dosxrun: DOSBox-X crashed"))
-    return run.returncode, run.stdout, err
+    return run.returncode, run.stdout, run.stderr
 
 
 class Cli(unittest.TestCase):
