@@ -439,13 +439,22 @@ class NwsimLongSession(unittest.TestCase):
 
 class ScriptsRun(unittest.TestCase):
     def test_arguments_as_typed_at_the_prompt(self):
-        out = subprocess.run(
-            [RUN, "F:=SYS:%PATH%100%"], capture_output=True, check=True,
-            env=dict(os.environ, PELTRAX_DOS_DIR=DOS_DIR)).stdout
-        self.assertEqual(out, b"C>NWSIM\n" + INSTALLED + b"ERRORLEVEL 0\n"
-                         b"C>PELTRAX F:=SYS:%PATH%100%\n"
-                         b"ERROR - Path not found!\r\n"
-                         b"Path = 'SYS:%PATH%100%'\x07\r\nERRORLEVEL 3\n")
+        cases = [
+            ("F:=SYS:%PATH%100%", b"SYS:%PATH%100%"),
+            # DOS hands a quote left open on to PELTRAX, which drops it.
+            ('"F:=SYS:NO WHERE', b"SYS:NO WHERE"),
+        ]
+        for typed, path in cases:
+            with self.subTest(typed=typed):
+                run = subprocess.run(
+                    [RUN, typed], capture_output=True,
+                    env=dict(os.environ, PELTRAX_DOS_DIR=DOS_DIR))
+                self.assertEqual(
+                    (run.returncode, run.stdout, run.stderr),
+                    (0, b"C>NWSIM\n" + INSTALLED + b"ERRORLEVEL 0\n"
+                     b"C>PELTRAX " + typed.encode() + b"\n"
+                     b"ERROR - Path not found!\r\n"
+                     b"Path = '" + path + b"'\x07\r\nERRORLEVEL 3\n", b""))
 
 
 if __name__ == "__main__":
