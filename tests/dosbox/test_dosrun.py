@@ -150,5 +150,33 @@ class DosRunTest(unittest.TestCase):
                                   b"(apt-get install dosbox)\n"))
 
 
+class DosboxWindowTest(unittest.TestCase):
+    SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                          "..", "scripts", "dosbox-window")
+
+    def test_needs_a_display(self):
+        no_display = b"dosbox-window: needs a display (DISPLAY is unset); " \
+                     b"scripts/run runs DOSBox headless\n"
+        no_dosbox = b"dosbox-window: dosbox is not installed " \
+                    b"(apt-get install dosbox)\n"
+        with tempfile.TemporaryDirectory() as empty:
+            base = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+            # PATH without dosbox: a display lets the script on to
+            # look for it.
+            base["PATH"] = empty
+            for display, said in [({}, no_display),
+                                  ({"DISPLAY": ""}, no_display),
+                                  ({"DISPLAY": ":0"}, no_dosbox),
+                                  ({"WAYLAND_DISPLAY": "wayland-0"}, no_dosbox)]:
+                with self.subTest(display=display):
+                    run = subprocess.run(
+                        ["/bin/bash", self.SCRIPT, "--", "NWSIM"],
+                        env=dict(base, **display), stdin=subprocess.DEVNULL,
+                        capture_output=True, timeout=30)
+                    self.assertEqual((run.returncode, run.stdout, run.stderr),
+                                     (1, b"", said))
+
+
 if __name__ == "__main__":
     unittest.main()
