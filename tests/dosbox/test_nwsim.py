@@ -289,6 +289,8 @@ COMMAND_LINES = [
     ("NWSIM " + MAPPINGS,
      nwsim_says("too many mappings (at most 8): /M:O=SYS:"), 1),
     ("NWSIM /FAIL:1G", nwsim_says("bad code: /FAIL:1G"), 1),
+    ("NWSIM /CD F", nwsim_says("bad drive: F"), 1),
+    ("NWSIM /CD 1:X", nwsim_says("bad drive: 1:X"), 1),
     ("NWSIM /CD", nwsim_says("use NWSIM /CD D:PATH"), 1),
     ("NWSIM /CD F:X F:Y", nwsim_says("use NWSIM /CD D:PATH"), 1),
     ("NWSIM /LIST /X", nwsim_says("one switch at a time: /LIST"), 1),
@@ -313,6 +315,12 @@ COMMAND_LINES = [
      b"A: local\r\nB: local\r\nC: local\r\nD: local\r\nE: local\r\n"
      b"F: SYS:PUBLIC\r\nG: SYS:HOME\\GUEST\r\n" +
      SERVER[:-2] + b" DATA:X\r\n", 0),
+    # Of two switches for one drive, the later counts.
+    ("NWSIM /UNLOAD", REMOVED, 0),
+    ("NWSIM /L:G /M:G=SYS:LOGIN /M:A=SYS:LOGIN /L:F", INSTALLED, 0),
+    ("NWSIM /LIST", b"NetWare shell 3.26, default drive F:\r\n"
+     b"A: SYS:LOGIN\r\nB: local\r\nC: local\r\nF: local\r\n"
+     b"G: SYS:LOGIN\r\n" + SERVER, 0),
     ("NWSIM", nwsim_says("already installed"), 2),
     ("!HOOK", None, 0),
     ("NWSIM /UNLOAD",
