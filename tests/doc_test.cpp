@@ -10,11 +10,13 @@
 
 #include "harness.h"
 
-/* One row of the table: its Level column ("3", or "nn" for the error
- * code shown in the message) and its Message lines. */
+/* One row of a table: its Level column ("3", or "nn" for the error code
+ * shown in the message), the lines of the column after it (what is
+ * shown) and, in a table that has one, its Command. */
 struct Row {
 	std::string level;
 	std::vector<std::string> lines;
+	std::string command;
 };
 
 static std::string read_file(const char *path)
@@ -26,13 +28,14 @@ static std::string read_file(const char *path)
 	return s.str();
 }
 
-static std::vector<std::string> split_lines(const std::string &text)
+static std::vector<std::string> split(const std::string &text, char sep)
 {
-	std::vector<std::string> lines;
+	std::vector<std::string> parts;
 	std::istringstream in(text);
-	for (std::string l; std::getline(in, l);)
-		lines.push_back(l);
-	return lines;
+	for (std::string l; std::getline(in, l, sep);)
+		if (sep == '\n' || !l.empty())
+			parts.push_back(l);
+	return parts;
 }
 
 static std::string column(const std::string &line, size_t from, size_t to)
@@ -42,37 +45,66 @@ static std::string column(const std::string &line, size_t from, size_t to)
 	return s;
 }
 
-/* The table starts with a "Level  Message  When" header over a rule of
- * dashes that gives the columns, and ends at the same rule again. */
-static std::vector<Row> doc_table()
+static std::string trim_left(std::string s)
 {
-	std::vector<std::string> doc = split_lines(read_file(PELTRAX_DOC));
+	return s.erase(0, s.find_first_not_of(' '));
+}
+
+/* A table starts with a header line, which names its columns, over a
+ * rule of dashes that gives where they start, and ends at the same rule
+ * again.  A row starts at a line with a Level; the lines below it with
+ * none go on with it. */
+static std::vector<Row> doc_table(const char *path, const std::string &header)
+{
+	std::vector<std::string> doc = split(read_file(path), '\n');
 	std::vector<Row> rows;
 	size_t i = 0;
 
-	while (i < doc.size() && doc[i].rfind("Level  Message", 0) != 0)
+	while (i < doc.size() && doc[i].rfind(header, 0) != 0)
 		i++;
 	if (i + 1 >= doc.size()) {
-		ADD_FAILURE() << "no message table in " << PELTRAX_DOC;
+		ADD_FAILURE() << "no table \"" << header << "\" in " << path;
 		return rows;
 	}
 	const std::string rule = doc[i + 1];
-	size_t message = rule.find(" -") + 1;
-	size_t when = rule.find(" -", message) + 1;
+	std::vector<size_t> start = {0};
+	for (size_t c = rule.find(" -"); c != std::string::npos;
+	     c = rule.find(" -", c + 1))
+		start.push_back(c + 1);
+	start.push_back(std::string::npos);
+	int level = -1, command = -1;
+	for (size_t c = 0; c + 1 < start.size(); c++) {
+		std::string name = column(doc[i], start[c], start[c + 1]);
+		if (name == "Level")
+			level = (int)c;
+		if (name == "Command")
+			command = (int)c;
+	}
+	if (level < 0 || level + 2 >= (int)start.size()) {
+		ADD_FAILURE() << "no Level column in " << header;
+		return rows;
+	}
+	auto cell = [&](const std::string &line, int c) {
+		return c < 0 ? "" : column(line, start[c], start[c + 1]);
+	};
 	for (i += 2; i < doc.size() && doc[i] != rule; i++) {
-		std::string level = column(doc[i], 0, message);
-		std::string text = column(doc[i], message, when);
-		level.erase(0, level.find_first_not_of(' '));
-		if (!level.empty())
-			rows.push_back(Row{level, {}});
+		std::string text = cell(doc[i], level + 1);
+		std::string lvl = trim_left(cell(doc[i], level));
+		if (!lvl.empty())
+			rows.push_back(Row{lvl, {}, cell(doc[i], command)});
 		if (!text.empty() && !rows.empty())
 			rows.back().lines.push_back(text);
 	}
 	for (const Row &row : rows)
 		EXPECT_FALSE(row.lines.empty())
 		    << "row " << row.level << " has no message";
-	EXPECT_LT(i, doc.size()) << "message table not closed by its rule";
+	EXPECT_LT(i, doc.size()) << "table not closed by its rule";
 	return rows;
+}
+
+static std::vector<Row> doc_table()
+{
+	return doc_table(PELTRAX_DOC, "Level  Message");
 }
 
 /* A Message line as a pattern: the lower-case words n, nn and path stand
@@ -107,7 +139,7 @@ static bool shows(const Row &row, const Observed &o)
 		if (c != '\a' && c != '\r')
 			text += c;
 	std::vector<std::string> lines;
-	for (const std::string &l : split_lines(text))
+	for (const std::string &l : split(text, '\n'))
 		if (!l.empty())
 			lines.push_back(l);
 	if (lines.size() != row.lines.size())
@@ -192,4 +224,21 @@ TEST(Doc, CpuMessageIsDocumented)
 		found |= row.lines == std::vector<std::string>{cpu} &&
 			 row.level == "1";
 	EXPECT_TRUE(found) << "no row \"1  " << cpu << "\"";
+}
+
+/* NWSIM's answers to each request on each kind of drive, as its manual
+ * tables them for the default workstation, against the model. */
+TEST(Doc, NwsimAnswersAreTheModels)
+{
+	std::vector<Row> rows = doc_table(NWSIM_DOC, "Drive  ");
+	ASSERT_GE(rows.size(), 12u);
+	for (const Row &row : rows) {
+		std::vector<std::string> args = split(row.command, ' ');
+		ASSERT_FALSE(args.empty());
+		EXPECT_EQ(args[0], "PELTRAX");
+		args.erase(args.begin());
+		EXPECT_TRUE(shows(row, run_host(args, 0)))
+		    << row.command << " does not show " << row.level << " "
+		    << testing::PrintToString(row.lines);
+	}
 }

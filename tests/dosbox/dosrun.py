@@ -16,9 +16,10 @@ directory, the environment) is there for the lines after it.
 
 For each line the runner records:
 - the exact bytes the line wrote to standard output, captured by DOS
-  redirection (LINE > file) and read back untouched, so CR LF and control
-  characters such as the bell (07h) survive. Text written straight to
-  the screen (BIOS or video memory) is not captured.
+  redirection (>file LINE, so that a quote the line leaves open does not
+  swallow it) and read back untouched, so CR LF and control characters
+  such as the bell (07h) survive. Text written straight to the screen
+  (BIOS or video memory) is not captured.
 - the ERRORLEVEL after it, 0..255. A built-in command such as ECHO or CD
   leaves the ERRORLEVEL as it was, as it does in DOS.
 
@@ -39,9 +40,9 @@ Output: for each line "C>LINE", its output bytes, "ERRORLEVEL n". With
 U+0000..U+00FF) or null.
 
 The session is killed after --timeout seconds (default 60). When DOSBox
-is missing, does not start, or does not run every line, the runner
-prints the lines that did finish, then a one-line message on standard
-error, and exits with status 1.
+is missing, does not start, does not run every line, or leaves a line's
+output uncaptured, the runner prints the lines that did finish, then a
+one-line message on standard error, and exits with status 1.
 
 Python API:
     run_session(files, lines, timeout=60, floppy=None)
@@ -140,13 +141,18 @@ def errorlevel_batch():
 
 
 def run_batch(lines):
-    """Returns RUN.BAT: each line, its capture and its ERRORLEVEL record."""
+    """Returns RUN.BAT: each line, its capture and its ERRORLEVEL record.
+
+    The capture comes first on the line: the shell takes a > inside
+    quotes as text, so after a line with an unclosed quote it would be
+    part of the command tail.  In front, the shell takes it out and the
+    program gets its tail as the line has it."""
     out = ["@ECHO OFF"]
     for n, line in enumerate(lines, 1):
         if line.startswith("!"):
             out.append(line[1:])
         else:
-            out.append(f"{line} > C:\\{WORK}\\O{n:04d}.TXT")
+            out.append(f">C:\\{WORK}\\O{n:04d}.TXT {line}")
         out.append(f"CALL C:\\{WORK}\\EL.BAT {n:04d}")
     out.append(f"ECHO end> C:\\{WORK}\\END.TXT")
     return out
@@ -291,8 +297,12 @@ def collect(work, lines):
             break
         output = None
         if not line.startswith("!"):
-            with open(os.path.join(work, f"O{n:04d}.TXT"), "rb") as f:
-                output = f.read()
+            try:
+                with open(os.path.join(work, f"O{n:04d}.TXT"), "rb") as f:
+                    output = f.read()
+            except OSError:
+                raise DosRunError(f"line {n} ran but DOS did not capture its "
+                                  f"output: {line!r}", results) from None
         results.append((line, output, level))
     return results
 

@@ -36,6 +36,10 @@ class DosRunTest(unittest.TestCase):
             ("T 152", HI, 152),
             ("T 255", HI, 255),
             ("ECHO hello", b"hello\r\n", 255),  # a built-in keeps ERRORLEVEL
+            # A quote left open passes on as typed, and the line's
+            # output is still captured.
+            ('T 4 "', HI, 4),
+            ('ECHO "a b', b'"a b\r\n', 4),
             ("!T 3", None, 3),
             ("!MD SUB", None, 3),
             ("!CD SUB", None, 3),
@@ -64,6 +68,14 @@ class DosRunTest(unittest.TestCase):
                                        ["T 1", line, "T 2"], timeout=timeout)
                 self.assertEqual(str(cm.exception), "DOSBox " + message)
                 self.assertEqual(cm.exception.results, [("T 1", HI, 1)])
+
+    def test_uncaptured_line_fails_naming_it(self):
+        line = "DEL C:\\DOSRUN\\O0002.TXT"  # its own capture file
+        with self.assertRaises(dosrun.DosRunError) as cm:
+            dosrun.run_session([self.t_com], ["T 1", line, "T 2"])
+        self.assertEqual(str(cm.exception), "line 2 ran but DOS did not "
+                         "capture its output: %r" % line)
+        self.assertEqual(cm.exception.results, [("T 1", HI, 1)])
 
     def test_bad_input_is_refused(self):
         long_name = os.path.join(self.tmp.name, "longname.com")
@@ -136,6 +148,34 @@ class DosRunTest(unittest.TestCase):
         self.assertEqual((run.returncode, run.stdout, run.stderr),
                          (1, b"", b"dosrun: dosbox is not installed "
                                   b"(apt-get install dosbox)\n"))
+
+
+class DosboxWindowTest(unittest.TestCase):
+    SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                          "..", "scripts", "dosbox-window")
+
+    def test_needs_a_display(self):
+        no_display = b"dosbox-window: needs a display (DISPLAY is unset); " \
+                     b"scripts/run runs DOSBox headless\n"
+        no_dosbox = b"dosbox-window: dosbox is not installed " \
+                    b"(apt-get install dosbox)\n"
+        with tempfile.TemporaryDirectory() as empty:
+            base = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+            # PATH without dosbox: a display lets the script on to
+            # look for it.
+            base["PATH"] = empty
+            for display, said in [({}, no_display),
+                                  ({"DISPLAY": ""}, no_display),
+                                  ({"DISPLAY": ":0"}, no_dosbox),
+                                  ({"WAYLAND_DISPLAY": "wayland-0"}, no_dosbox)]:
+                with self.subTest(display=display):
+                    run = subprocess.run(
+                        ["/bin/bash", self.SCRIPT, "--", "NWSIM"],
+                        env=dict(base, **display), stdin=subprocess.DEVNULL,
+                        capture_output=True, timeout=30)
+                    self.assertEqual((run.returncode, run.stdout, run.stderr),
+                                     (1, b"", said))
 
 
 if __name__ == "__main__":

@@ -105,6 +105,10 @@ class Sessions(unittest.TestCase):
             ("T 152", HI, 152),
             ("T 255", HI, 255),
             ("ECHO hello", b"hello\r\n", 255),  # a built-in keeps ERRORLEVEL
+            # A quote left open passes on as typed, and the line's
+            # output is still captured.
+            ('T 4 "', HI, 4),
+            ('ECHO "a b', b'"a b\r\n', 4),
             ("!T 3", None, 3),
             ("!MD SUB", None, 3),
             ("!CD SUB", None, 3),

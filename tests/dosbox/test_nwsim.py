@@ -289,6 +289,8 @@ COMMAND_LINES = [
     ("NWSIM " + MAPPINGS,
      nwsim_says("too many mappings (at most 8): /M:O=SYS:"), 1),
     ("NWSIM /FAIL:1G", nwsim_says("bad code: /FAIL:1G"), 1),
+    ("NWSIM /CD F", nwsim_says("bad drive: F"), 1),
+    ("NWSIM /CD 1:X", nwsim_says("bad drive: 1:X"), 1),
     ("NWSIM /CD", nwsim_says("use NWSIM /CD D:PATH"), 1),
     ("NWSIM /CD F:X F:Y", nwsim_says("use NWSIM /CD D:PATH"), 1),
     ("NWSIM /LIST /X", nwsim_says("one switch at a time: /LIST"), 1),
@@ -313,6 +315,12 @@ COMMAND_LINES = [
      b"A: local\r\nB: local\r\nC: local\r\nD: local\r\nE: local\r\n"
      b"F: SYS:PUBLIC\r\nG: SYS:HOME\\GUEST\r\n" +
      SERVER[:-2] + b" DATA:X\r\n", 0),
+    # Of two switches for one drive, the later counts.
+    ("NWSIM /UNLOAD", REMOVED, 0),
+    ("NWSIM /L:G /M:G=SYS:LOGIN /M:A=SYS:LOGIN /L:F", INSTALLED, 0),
+    ("NWSIM /LIST", b"NetWare shell 3.26, default drive F:\r\n"
+     b"A: SYS:LOGIN\r\nB: local\r\nC: local\r\nF: local\r\n"
+     b"G: SYS:LOGIN\r\n" + SERVER, 0),
     ("NWSIM", nwsim_says("already installed"), 2),
     ("!HOOK", None, 0),
     ("NWSIM /UNLOAD",
@@ -340,23 +348,49 @@ class NwsimCommandLines(unittest.TestCase):
                 self.assertNotIn(b"\n", text, line)
 
 
-def doc_rows():
-    """The rows of doc/NWSIM.TXT's ERRORLEVEL table: (level, message),
-    a message's lines joined by a blank."""
+def doc_table(header):
+    """The rows of the table in doc/NWSIM.TXT whose header line starts
+    with header: for each, a dict from each column's name to its lines.
+    The rule of dashes under the header gives where the columns start;
+    a row starts at a line with a Level and goes on in the lines below
+    without one."""
     with open(DOC, encoding="ascii") as f:
         doc = f.read().splitlines()
-    start = next(i for i, l in enumerate(doc) if l.startswith("Level  Message"))
+    start = next(i for i, l in enumerate(doc) if l.startswith(header))
     rule = doc[start + 1]
-    message = rule.index(" -") + 1
-    when = rule.index(" -", message) + 1
+    edges = [0] + [m.start() + 1 for m in re.finditer(" -", rule)] + [None]
+    names = [doc[start][a:b].strip() for a, b in zip(edges, edges[1:])]
     rows = []
     for line in doc[start + 2:doc.index(rule, start + 2)]:
-        level, text = line[:message].strip(), line[message:when].strip()
-        if level:
-            rows.append([int(level), text])
-        elif text:
-            rows[-1][1] += " " + text
-    return [tuple(r) for r in rows]
+        cells = {n: line[a:b].rstrip() for n, a, b in
+                 zip(names, edges, edges[1:])}
+        if cells["Level"].strip():
+            rows.append({n: [] for n in names})
+        for n, text in cells.items():
+            if text.strip():
+                rows[-1][n].append(text.strip() if n == "Level" else text)
+    return rows
+
+
+def doc_rows():
+    """The rows of the ERRORLEVEL table: (level, message), a message's
+    lines joined by a blank."""
+    return [(int(r["Level"][0]), " ".join(t.strip() for t in r["Message"]))
+            for r in doc_table("Level  Message")]
+
+
+def answer_rows():
+    """The rows of the table of NWSIM's answers: (command, level, the
+    lines PELTRAX shows)."""
+    return [(r["Command"][0], int(r["Level"][0]), r["PELTRAX says"])
+            for r in doc_table("Drive  ")]
+
+
+def shown_lines(out):
+    """What a run shows, line by line, without the bell and blank
+    lines."""
+    text = out.replace(b"\x07", b"").replace(b"\r", b"").decode("cp437")
+    return [line for line in text.split("\n") if line]
 
 
 def pattern(message):
@@ -376,6 +410,20 @@ def message(out):
 
 @runs_nwsim
 class NwsimDocumentation(unittest.TestCase):
+    def test_answers_are_what_peltrax_shows(self):
+        # Each command against a freshly loaded NWSIM.
+        rows = answer_rows()
+        self.assertGreaterEqual(len(rows), 12)
+        lines = []
+        for command, _, _ in rows:
+            lines += ["NWSIM", command, "NWSIM /UNLOAD"]
+        got = session(lines)
+        for (command, level, shown), run in zip(rows, got[1::3]):
+            self.assertEqual((run[0], shown_lines(run[1]), run[2]),
+                             (command, shown, level))
+        self.assertEqual(set(got[0::3]) | set(got[2::3]),
+                         {INSTALL, ("NWSIM /UNLOAD", REMOVED, 0)})
+
     def test_every_row_is_what_some_line_shows(self):
         rows = doc_rows()
         self.assertGreater(len(rows), 10)
@@ -439,13 +487,22 @@ class NwsimLongSession(unittest.TestCase):
 
 class ScriptsRun(unittest.TestCase):
     def test_arguments_as_typed_at_the_prompt(self):
-        out = subprocess.run(
-            [RUN, "F:=SYS:%PATH%100%"], capture_output=True, check=True,
-            env=dict(os.environ, PELTRAX_DOS_DIR=DOS_DIR)).stdout
-        self.assertEqual(out, b"C>NWSIM\n" + INSTALLED + b"ERRORLEVEL 0\n"
-                         b"C>PELTRAX F:=SYS:%PATH%100%\n"
-                         b"ERROR - Path not found!\r\n"
-                         b"Path = 'SYS:%PATH%100%'\x07\r\nERRORLEVEL 3\n")
+        cases = [
+            ("F:=SYS:%PATH%100%", b"SYS:%PATH%100%"),
+            # DOS hands a quote left open on to PELTRAX, which drops it.
+            ('"F:=SYS:NO WHERE', b"SYS:NO WHERE"),
+        ]
+        for typed, path in cases:
+            with self.subTest(typed=typed):
+                run = subprocess.run(
+                    [RUN, typed], capture_output=True,
+                    env=dict(os.environ, PELTRAX_DOS_DIR=DOS_DIR))
+                self.assertEqual(
+                    (run.returncode, run.stdout, run.stderr),
+                    (0, b"C>NWSIM\n" + INSTALLED + b"ERRORLEVEL 0\n"
+                     b"C>PELTRAX " + typed.encode() + b"\n"
+                     b"ERROR - Path not found!\r\n"
+                     b"Path = '" + path + b"'\x07\r\nERRORLEVEL 3\n", b""))
 
 
 if __name__ == "__main__":
