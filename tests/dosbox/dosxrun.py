@@ -7,7 +7,7 @@
 The same command lines, files, floppy image, batch file and output as
 dosrun.py (see there), run in DOSBox-X instead of DOSBox: the
 WebAssembly build of the npm package "emulators" (pinned in
-package.json beside this file, installed by scripts/deps), driven
+the project's package.json, installed by scripts/deps), driven
 headless by node through dosxrun.js. --cpu picks the CPU DOSBox-X
 emulates (default 386): 8086, 286, 386, 486 or pentium, among others
 (CPUS below).
@@ -42,7 +42,8 @@ from dosrun import DosRunError  # noqa: E402,F401  (part of this API)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DRIVER = os.path.join(HERE, "dosxrun.js")
-PACKAGE = os.path.join(HERE, "node_modules", "emulators", "package.json")
+PACKAGE = os.path.join(HERE, "..", "..", "node_modules", "emulators",
+                       "package.json")
 DEFAULT_TIMEOUT = dosrun.DEFAULT_TIMEOUT
 DEFAULT_CPU = "386"
 CPUS = ("8086", "8086_prefetch", "80186", "80186_prefetch", "286",
