@@ -63,12 +63,15 @@ _start:
 	xorl	%edx, %edx
 	movw	$1, %bp			/* argc */
 	jcxz	9f
+	/* The long way: the first character of an argument, and the
+	 * double quote and every byte below it, blanks and control
+	 * characters among them. */
 6:	lodsb
-	cmpb	$'"', %al
-	jne	1f
+1:	cmpb	$'"', %al
+	jne	2f
 	notb	%dl
 	jmp	8f
-1:	cmpb	$'\r', %al
+2:	cmpb	$'\r', %al
 	je	9f
 	testb	%dl, %dl
 	jnz	10f
@@ -78,7 +81,9 @@ _start:
 	jne	10f
 11:	movb	$0, %dh			/* a separator ends any argument */
 	movb	$0, %al
-	jmp	12f
+	stosb
+8:	loop	6b
+	jmp	9f
 10:	testb	%dh, %dh		/* a character opens one if none is */
 	jnz	12f
 	incb	%dh
@@ -86,7 +91,7 @@ _start:
 	addw	$4, %bx
 	movl	%edi, (%bx)
 12:	stosb
-8:	loop	6b
+	loop	7f			/* on the short way */
 9:	xorl	%eax, %eax
 	stosb
 	movl	%eax, 4(%bx)
@@ -98,6 +103,13 @@ _start:
 	calll	dos_main
 	movb	$0x4C, %ah
 	int	$0x21
+
+	/* The short way, taken by most bytes of a tail: one above the
+	 * double quote, inside an argument. */
+7:	lodsb
+	cmpb	$'"', %al
+	ja	12b
+	jmp	1b
 
 	.section .rodata.start, "a"
 need_386:
