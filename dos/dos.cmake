@@ -11,12 +11,15 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
 
 set(DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 # With LTO, code generation happens again at link time, so the link
-# gets the same flags as the compile.
+# gets the same flags as the compile.  -malign-data=abi: static data
+# aligned only as its type needs, not to 32 bytes as for a cache line;
+# the start-up clears that fill in .bss with the rest.
 set(DOS_CODE_FLAGS
     -m16 -march=i386 -Oz -ffreestanding -fno-pic -fno-stack-protector
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-builtin
     -fomit-frame-pointer -mregparm=3 -freg-struct-return
-    -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections
+    -mpreferred-stack-boundary=2 -malign-data=abi -ffunction-sections
+    -fdata-sections
     --param=min-pagesize=0 -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -std=gnu++17 -Wall -Wextra -Werror)
 set(DOS_INCLUDES
