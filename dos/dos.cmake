@@ -27,11 +27,15 @@ set(DOS_INCLUDES
 
 # The runtime every DOS program links: start-up, C library, glove box.
 # Each routine has a section of its own, so a program carries only
-# those it calls.
+# those it calls.  printf comes apart, in one of two forms: DOS_PRINTF
+# for texts of any length, DOS_PRINTF_SHORT, smaller and quicker, for
+# a program whose every text fits its buffer.
 set(DOS_RUNTIME
-    ${CMAKE_CURRENT_LIST_DIR}/crt0.S ${CMAKE_CURRENT_LIST_DIR}/libc.S
-    ${CMAKE_CURRENT_LIST_DIR}/string.S ${CMAKE_CURRENT_LIST_DIR}/int21.S
-    ${CMAKE_CURRENT_LIST_DIR}/far.S)
+    ${CMAKE_CURRENT_LIST_DIR}/crt0.S ${CMAKE_CURRENT_LIST_DIR}/string.S
+    ${CMAKE_CURRENT_LIST_DIR}/int21.S ${CMAKE_CURRENT_LIST_DIR}/far.S
+    ${CMAKE_CURRENT_LIST_DIR}/keep.S)
+set(DOS_PRINTF ${CMAKE_CURRENT_LIST_DIR}/printf.S)
+set(DOS_PRINTF_SHORT ${CMAKE_CURRENT_LIST_DIR}/printf_short.S)
 set(DOS_LINK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/link.ld)
 
 # dos_objects(OUT_VAR dir flags sources...): one object per source in
