@@ -48,13 +48,15 @@ static bool is_delete(const char *a)
 	return true;
 }
 
-/* A path longer than the shell's buffer is refused, not cut short. */
+/* A path longer than the shell's buffer is refused, not cut short.  The
+ * count runs up from minus the buffer's size, so that the step to zero
+ * is itself the test for the buffer's end. */
 static void take_path(const char *text)
 {
-	int i = 0;
+	const int n = PATH_BUFFER_SIZE;
 
-	while ((request.path[i] = text[i]) != '\0')
-		if (++i == PATH_BUFFER_SIZE)
+	for (int i = -n; (request.path[n + i] = text[n + i]) != '\0';)
+		if (++i == 0)
 			show_usage();
 }
 

@@ -11,17 +11,17 @@ _start:
 	 * FLAGS bits 12-14 with bit 15 clear: an 8086 reads bit 15 back
 	 * as one, a 286 in real mode all four as zeros, a 386 some of
 	 * them as written (a virtual 8086 monitor may keep the I/O
-	 * privilege bits, 12 and 13, as they were). */
+	 * privilege bits, 12 and 13, as they were).  The FLAGS DOS
+	 * entered with are put back after the test. */
 	.arch i8086
 	pushf
+	pushf
 	pop	%ax
-	mov	%ax, %cx
 	mov	$0x70, %ah
 	push	%ax
 	popf
 	pushf
 	pop	%ax
-	push	%cx
 	popf
 	and	$0xF0, %ah		/* clears OF: JG is "not 0, bit 15 clear" */
 	jg	1f
@@ -47,14 +47,14 @@ _start:
 	 * quote starts or ends a run in which they do not and is itself
 	 * dropped; an argument begins with its first character, so an
 	 * empty pair of quotes gives none.  argv[0], the program's name,
-	 * is an empty string: the programs do not read it, and finding it
-	 * means walking the whole environment.  BX: the last entry made,
-	 * BP: their count, DL: inside quotes, DH: inside an argument.
+	 * is an empty string, the last NUL of the text: the programs do
+	 * not read it, and finding it means walking the whole environment.
+	 * BX: the last entry made, BP: their count, DL: inside quotes, DH:
+	 * inside an argument.
 	 * Each tail byte gives at most one byte of text, a separator a
 	 * NUL.  The upper halves of EDI and EDX stay zero, so EDI is the
 	 * 32-bit pointer to the argument being made. */
 	movw	$args, %bx
-	movl	$noname, (%bx)
 	movl	$text, %edi
 	movw	$0x80, %si
 	lodsb
@@ -63,12 +63,15 @@ _start:
 	xorl	%edx, %edx
 	movw	$1, %bp			/* argc */
 	jcxz	9f
+	/* The long way: the first character of an argument, and the
+	 * double quote and every byte below it, blanks and control
+	 * characters among them. */
 6:	lodsb
-	cmpb	$'"', %al
-	jne	1f
+1:	cmpb	$'"', %al
+	jne	2f
 	notb	%dl
 	jmp	8f
-1:	cmpb	$'\r', %al
+2:	cmpb	$'\r', %al
 	je	9f
 	testb	%dl, %dl
 	jnz	10f
@@ -78,7 +81,9 @@ _start:
 	jne	10f
 11:	movb	$0, %dh			/* a separator ends any argument */
 	movb	$0, %al
-	jmp	12f
+	stosb
+8:	loop	6b
+	jmp	9f
 10:	testb	%dh, %dh		/* a character opens one if none is */
 	jnz	12f
 	incb	%dh
@@ -86,8 +91,11 @@ _start:
 	addw	$4, %bx
 	movl	%edi, (%bx)
 12:	stosb
-8:	loop	6b
-9:	xorl	%eax, %eax
+	loop	7f			/* on the short way */
+	/* EAX is zero but for AL: cleared for REP STOSL, then given its
+	 * count, run down to 0, and LODSB writes only AL. */
+9:	movl	%edi, args
+	movb	$0, %al
 	stosb
 	movl	%eax, 4(%bx)
 
@@ -99,10 +107,16 @@ _start:
 	movb	$0x4C, %ah
 	int	$0x21
 
+	/* The short way, taken by most bytes of a tail: one above the
+	 * double quote, inside an argument. */
+7:	lodsb
+	cmpb	$'"', %al
+	ja	12b
+	jmp	1b
+
 	.section .rodata.start, "a"
 need_386:
 	.ascii	"This program needs a 386 or later\r\n$"
-noname:	.byte	0
 
 	/* Written before they are read, so not cleared. */
 	.section .noinit, "aw", @nobits

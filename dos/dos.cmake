@@ -11,12 +11,15 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
 
 set(DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 # With LTO, code generation happens again at link time, so the link
-# gets the same flags as the compile.
+# gets the same flags as the compile.  -malign-data=abi: static data
+# aligned only as its type needs, not to 32 bytes as for a cache line;
+# the start-up clears that fill in .bss with the rest.
 set(DOS_CODE_FLAGS
     -m16 -march=i386 -Oz -ffreestanding -fno-pic -fno-stack-protector
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-builtin
     -fomit-frame-pointer -mregparm=3 -freg-struct-return
-    -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections
+    -mpreferred-stack-boundary=2 -malign-data=abi -ffunction-sections
+    -fdata-sections
     --param=min-pagesize=0 -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -std=gnu++17 -Wall -Wextra -Werror)
 set(DOS_INCLUDES
@@ -24,11 +27,15 @@ set(DOS_INCLUDES
 
 # The runtime every DOS program links: start-up, C library, glove box.
 # Each routine has a section of its own, so a program carries only
-# those it calls.
+# those it calls.  printf comes apart, in one of two forms: DOS_PRINTF
+# for texts of any length, DOS_PRINTF_SHORT, smaller and quicker, for
+# a program whose every text fits its buffer.
 set(DOS_RUNTIME
-    ${CMAKE_CURRENT_LIST_DIR}/crt0.S ${CMAKE_CURRENT_LIST_DIR}/libc.S
-    ${CMAKE_CURRENT_LIST_DIR}/string.S ${CMAKE_CURRENT_LIST_DIR}/int21.S
-    ${CMAKE_CURRENT_LIST_DIR}/far.S)
+    ${CMAKE_CURRENT_LIST_DIR}/crt0.S ${CMAKE_CURRENT_LIST_DIR}/string.S
+    ${CMAKE_CURRENT_LIST_DIR}/int21.S ${CMAKE_CURRENT_LIST_DIR}/far.S
+    ${CMAKE_CURRENT_LIST_DIR}/keep.S)
+set(DOS_PRINTF ${CMAKE_CURRENT_LIST_DIR}/printf.S)
+set(DOS_PRINTF_SHORT ${CMAKE_CURRENT_LIST_DIR}/printf_short.S)
 set(DOS_LINK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/link.ld)
 
 # dos_objects(OUT_VAR dir flags sources...): one object per source in

@@ -10,8 +10,13 @@
 static_assert(offsetof(Registers, ax) == 0 && offsetof(Registers, di) == 10,
 	      "register order");
 static_assert(offsetof(Registers, carry) == 12, "carry after DI");
+static_assert(sizeof(Registers) == 14, "the size int21.S gives dos_regs");
 
 extern "C" void int21(Registers &r);
+/* The block of a program that makes all its calls through one, and the
+ * glove box on it. */
+extern "C" Registers dos_regs;
+extern "C" void int21_dos_regs();
 /* INT 21h with DS = ds and ES = *es; ES comes back in *es. */
 extern "C" void int21_segments(Registers &r, uint16_t ds, uint16_t *es);
 

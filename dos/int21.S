@@ -10,6 +10,11 @@
 	.code16
 	.arch i386
 	.section .text.int21, "ax"
+/* int21_dos_regs(): the glove box on dos_regs, for a program that makes
+ * every call through that one block; its address need not be passed. */
+	.globl int21_dos_regs
+int21_dos_regs:
+	movw	$dos_regs, %ax
 	.globl int21
 int21:	pushal
 	xchgw	%ax, %bp
@@ -49,5 +54,11 @@ int21_segments:
 	popw	%ds
 	popl	%ebx
 	retl
+
+	.section .bss.dos_regs, "aw", @nobits
+	.balign	2
+	.globl dos_regs
+dos_regs:
+	.space	14
 
 	.section .note.GNU-stack, "", @progbits

@@ -1,16 +1,17 @@
-/* The shell operations in their DOS register form.  One block serves
- * both requests, so whatever a register held after the version request
- * goes in again with the drive-root request unless it is set here. */
+/* The shell operations in their DOS register form.  One block, the
+ * runtime's dos_regs, serves both requests, so whatever a register held
+ * after the version request goes in again with the drive-root request
+ * unless it is set here. */
 #include "../dos/dos.h"
 #include "shell.h"
 
-static Registers regs;
+static Registers &regs = dos_regs;
 
 uint8_t query_shell_version()
 {
 	regs.ax = VERSION_REQUEST;
 	regs.bx = 0; /* a missing shell leaves BH = 0 */
-	int21(regs);
+	int21_dos_regs();
 	return regs.bh;
 }
 
@@ -21,6 +22,6 @@ ShellAnswer call_drive_root(RootFunction function, uint8_t drive,
 	regs.al = function;
 	regs.bl = drive;
 	regs.dx = (uint16_t)(uintptr_t)path; /* DS is our own segment */
-	int21(regs);
+	int21_dos_regs();
 	return ShellAnswer{regs.carry, regs.al};
 }

@@ -208,7 +208,8 @@ TEST(Dos, SameRunInAnyEnvironment)
 	tiny.environment = TINY_ENVIRONMENT;
 	none.environment.clear();
 	dos2.dos3 = false;
-	for (const char *tail : {"F:=PATH", "?", "", "-DEL F:", "a b c d"}) {
+	for (const char *tail :
+	     {"F:=PATH", " F:=SYS:PUBLIC", "?", "", "-DEL F:", "a b c d"}) {
 		SCOPED_TRACE(tail);
 		DosRun login = run_case(tail, 0);
 		expect_clean(login.emu);
@@ -221,6 +222,32 @@ TEST(Dos, SameRunInAnyEnvironment)
 			EXPECT_EQ(r.requests, login.requests);
 		}
 	}
+}
+
+/* The longest text a run prints, gathered whole in printf's buffer and
+ * written once: the path-not-found message for the longest tail, every
+ * byte of it a line feed, each of which leaves as CR LF. */
+TEST(Dos, PrintsTheLongestTextWhole)
+{
+	std::string path(127, '\n');
+	sim_default_workstation();
+	EmuRun r = run_dos(path);
+	expect_clean(r);
+	EXPECT_EQ(r.out,
+		  crlf("ERROR - Path not found!\nPath = '" + path + "'\a\n"));
+	EXPECT_EQ(r.status, 3);
+	ASSERT_EQ(r.interrupts.size(), 4u);
+	const EmuRegs &write = r.interrupts[2].in;
+	EXPECT_EQ(write.ax >> 8, 0x40);
+	EXPECT_EQ(write.cx, 291);
+
+	/* The program's memory ends with that buffer. */
+	unsigned end = 0;
+	for (const Symbol &s : elf_symbols())
+		if (s.name == "__end")
+			end = s.address;
+	ASSERT_NE(end, 0u);
+	EXPECT_LE(write.dx + write.cx, end);
 }
 
 TEST(Dos, RefusesACpuOlderThanA386)

@@ -210,6 +210,23 @@ std::vector<uint8_t> load_com()
 	return image;
 }
 
+std::vector<Symbol> elf_symbols()
+{
+	std::string cmd = "nm -n " PELTRAX_COM;
+	cmd.replace(cmd.size() - 3, 3, "ELF");
+	std::vector<Symbol> syms;
+	FILE *nm = popen(cmd.c_str(), "r");
+	if (!nm)
+		return syms;
+	unsigned addr;
+	char type, name[256], line[300];
+	while (fgets(line, sizeof line, nm))
+		if (sscanf(line, "%x %c %255s", &addr, &type, name) == 3)
+			syms.push_back({addr, type, name});
+	pclose(nm);
+	return syms;
+}
+
 std::string tail_for(const std::vector<std::string> &args)
 {
 	std::string t;

@@ -56,6 +56,14 @@ struct EmuRun {
 };
 
 std::vector<uint8_t> load_com();
+/* The symbols of the program's link, PELTRAX.ELF, in address order as
+ * nm lists them. */
+struct Symbol {
+	unsigned address;
+	char type;
+	std::string name;
+};
+std::vector<Symbol> elf_symbols();
 /* Runs the program with a command tail (without its CR). */
 EmuRun run_dos(const std::string &tail, const EmuOptions &opt = {});
 /* The tail DOS would pass for an argument list. */

@@ -14,27 +14,20 @@ static void profile(const char *tail)
 	sim_default_workstation();
 	run_dos(tail, opt);
 
-	std::string cmd = "nm -n " PELTRAX_COM;
-	cmd.replace(cmd.size() - 3, 3, "ELF");
-	FILE *nm = popen(cmd.c_str(), "r");
-	unsigned addr, next;
-	char type, name[256], line[300];
-	std::vector<std::pair<unsigned, std::string>> syms;
-	while (nm && fgets(line, sizeof line, nm))
-		if (sscanf(line, "%x %c %255s", &addr, &type, name) == 3 &&
-		    (type == 'T' || type == 't'))
-			syms.push_back({addr, name});
-	if (nm)
-		pclose(nm);
+	std::vector<Symbol> syms;
+	for (const Symbol &s : elf_symbols())
+		if (s.type == 'T' || s.type == 't')
+			syms.push_back(s);
 	printf("\ninstructions by routine, PELTRAX %s\n", tail);
 	for (size_t i = 0; i < syms.size(); i++) {
-		next = i + 1 < syms.size() ? syms[i + 1].first : 0x10000;
+		unsigned next =
+		    i + 1 < syms.size() ? syms[i + 1].address : 0x10000;
 		uint64_t n = 0;
-		for (unsigned a = syms[i].first; a < next; a++)
+		for (unsigned a = syms[i].address; a < next; a++)
 			n += counts[a];
 		if (n)
 			printf("%8lu  %s\n", (unsigned long)n,
-			       syms[i].second.c_str());
+			       syms[i].name.c_str());
 	}
 }
 
@@ -52,8 +45,11 @@ int main(int argc, char **argv)
 		profile(argv[1]);
 		return 0;
 	}
-	static const char *const tails[] = {"F:=PATH", "F:=SYS:PUBLIC\\UTIL",
-					    "?", ""};
+	/* " F:=SYS:PUBLIC" with its leading blank, as COMMAND.COM passes
+	 * a command tail. */
+	static const char *const tails[] = {"F:=PATH", " F:=SYS:PUBLIC",
+					    "F:=SYS:PUBLIC\\UTIL", "?", ""};
+	const int n = sizeof tails / sizeof tails[0];
 	std::vector<EmuRun> login, tiny;
 	for (const char *t : tails) {
 		login.push_back(measure(t, LOGIN_ENVIRONMENT));
@@ -78,27 +74,29 @@ int main(int argc, char **argv)
 		printf("%-40s %8lu %8s %8s %8s  %s\n", what, v, other, budget,
 		       aim, max ? (ok ? "ok" : "OVER") : "");
 	};
-	char other[4][16];
-	for (int i = 0; i < 4; i++)
+	char other[n][16];
+	for (int i = 0; i < n; i++)
 		snprintf(other[i], sizeof other[i], "%lu",
 			 (unsigned long)tiny[i].instructions);
 	printf("PELTRAX.COM, environment of %zu bytes (tiny: %zu)\n",
 	       login_bytes, tiny_bytes);
 	printf("%-40s %8s %8s %8s %8s\n", "", "measured", "tiny", "budget",
 	       "aim");
-	row("size in bytes", load_com().size(), 1152, "1024", "");
+	row("size in bytes", load_com().size(), 1120, "1024", "");
 	row("INT 21h calls, PELTRAX F:=PATH", login[0].interrupts.size(), 4,
 	    "4", "");
-	row("INT 21h calls, PELTRAX (usage)", login[3].interrupts.size(), 2,
+	row("INT 21h calls, PELTRAX (usage)", login[4].interrupts.size(), 2,
 	    "2", "");
-	row("instructions, PELTRAX F:=PATH", login[0].instructions, 800, "500",
+	row("instructions, PELTRAX F:=PATH", login[0].instructions, 500, "-",
 	    other[0]);
-	row("instructions, PELTRAX F:=SYS:PUBLIC\\UTIL", login[1].instructions,
-	    0, "-", other[1]);
-	row("instructions, PELTRAX ?", login[2].instructions, 0, "-", other[2]);
-	row("instructions, PELTRAX (usage)", login[3].instructions, 0, "-",
-	    other[3]);
-	for (int i = 0; i < 4; i++) {
+	row("instructions, PELTRAX \" F:=SYS:PUBLIC\"", login[1].instructions,
+	    600, "-", other[1]);
+	row("instructions, PELTRAX F:=SYS:PUBLIC\\UTIL", login[2].instructions,
+	    0, "-", other[2]);
+	row("instructions, PELTRAX ?", login[3].instructions, 0, "-", other[3]);
+	row("instructions, PELTRAX (usage)", login[4].instructions, 0, "-",
+	    other[4]);
+	for (int i = 0; i < n; i++) {
 		if (login[i].instructions != tiny[i].instructions) {
 			printf("PELTRAX %s: the environment changes the run\n",
 			       tails[i]);

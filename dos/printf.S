@@ -1,8 +1,7 @@
-/* Console output and the end of the program, for DOS.  Called from C++
- * built with -mregparm=3: arguments in EAX, EDX, ECX (printf's on the
- * stack), 32-bit return addresses, EBX ESI EDI EBP preserved.  Each
- * routine has a section of its own, so a program links only those it
- * calls. */
+/* Console output for DOS, for a program with texts of any length.
+ * Called from C++ built with -mregparm=3: arguments on the stack,
+ * 32-bit return addresses, EBX ESI EDI EBP preserved; ES is DS and the
+ * direction flag is clear. */
 #undef i386
 
 	.code16
@@ -13,8 +12,7 @@
  * any other letter after % is taken as X, and a % that ends the format
  * is not allowed.  Output is gathered in a buffer and written to
  * handle 1 when it is full and at the end of the call, so a call
- * normally writes once (and PELTRAX, which makes one call a run, once
- * a run).  Every "\n" leaves as CR LF.
+ * normally writes once.  Every "\n" leaves as CR LF.
  * Inside, SI walks the format, BP the arguments, DI the buffer and CX
  * counts the room left in it. */
 	.section .text.stdout, "ax"
@@ -106,30 +104,7 @@ empty:	movw	$out, %di
 	movw	$OUT_SIZE, %cx
 	ret
 
-/* dos_keep(status, paragraphs): every handle closed, then INT 21h
- * function 31h, which ends the program but keeps that much of its
- * memory.  DOS counts a file as open while any program's handle
- * table holds it, and a resident program never ends: a file it held
- * would stay unwritten (redirected output among them) and its entry in
- * the system file table lost for good. */
-	.section .text.dos_keep, "ax"
-	.globl dos_keep
-dos_keep:
-	pushw	%ax
-	pushw	%dx
-	xorw	%bx, %bx
-1:	movb	$0x3E, %ah		/* closing a free handle does no harm */
-	int	$0x21
-	incw	%bx
-	cmpw	$JFT_SIZE, %bx
-	jb	1b
-	popw	%dx
-	popw	%ax
-	movb	$0x31, %ah
-	int	$0x21
-
 	.set	OUT_SIZE, 256
-	.set	JFT_SIZE, 20		/* handles in the program segment prefix */
 	.section .noinit.out, "aw", @nobits
 out:	.space	OUT_SIZE
 

@@ -1,0 +1,95 @@
+/* Console output for DOS, for a program none of whose texts outgrows
+ * the buffer.  Called from C++ built with -mregparm=3: arguments on the
+ * stack, 32-bit return addresses, EBX ESI EDI EBP preserved; ES is DS
+ * and the direction flag is clear. */
+#undef i386
+
+	.code16
+	.arch i386
+
+/* printf(format, ...): the conversions of printf.S and its CR LF for
+ * every "\n", but the text of a call is gathered whole, with no check
+ * for a full buffer on the way, and written to handle 1 once, at the
+ * end.  A call must not make more than OUT_SIZE bytes: PELTRAX's
+ * longest text, the path-not-found message for a path of 127 line
+ * feeds, makes 291.
+ * Inside, SI walks the format or a %s string, DX holds the place in the
+ * other, CX is 1 in a string and 0 in the format, BP walks the arguments and DI the buffer. */
+	.section .text.stdout, "ax"
+	.globl printf
+printf:
+	pushal
+	movw	%sp, %bp		/* 32 bytes saved, the return address, */
+	movw	36(%bp), %dx		/* the format, then the arguments */
+	movw	$out, %di
+	xorw	%cx, %cx
+	/* Into a string or back to the format. */
+walk:	xchgw	%dx, %si
+	/* Each byte is copied as it comes, most of them being text; one
+	 * from the percent sign down is looked at again. */
+next:	movsb
+	cmpb	$'%', -1(%di)
+	ja	next
+	movb	-1(%di), %al
+	je	conv
+	cmpb	$'\n', %al
+	ja	next
+	je	lf
+	testb	%al, %al
+	jnz	next
+	decw	%di			/* a NUL ends a string or the format */
+	jcxz	done
+	decw	%cx
+	jmp	walk
+conv:	jcxz	1f			/* in a string, % is text */
+	jmp	next
+1:	decw	%di
+	lodsb
+	movw	40(%bp), %dx		/* every conversion takes one */
+	addw	$4, %bp
+	cmpb	$'s', %al
+	je	str
+	cmpb	$'c', %al
+	je	chr
+	movw	$10, %bx
+	cmpb	$'d', %al
+	je	num
+	movb	$16, %bl
+num:	xchgw	%dx, %ax
+1:	xorw	%dx, %dx		/* digits go on the stack, last first, */
+	divw	%bx
+	pushw	%dx
+	incw	%cx			/* counted in CX */
+	testw	%ax, %ax
+	jnz	1b
+2:	popw	%ax
+	cmpb	$10, %al		/* 0-9 to "0"-"9", 10-15 to "A"-"F" */
+	sbbb	$0x69, %al
+	das
+	stosb
+	loop	2b
+	jmp	next
+str:	incw	%cx
+	jmp	walk
+chr:	xchgw	%dx, %ax
+	stosb
+	cmpb	$'\n', %al
+	jne	next
+lf:	movb	$'\r', -1(%di)		/* AL is the line feed */
+	stosb
+	jmp	next
+done:	movw	%di, %cx
+	movw	$out, %dx
+	subw	%dx, %cx
+	jcxz	1f
+	movw	$1, %bx
+	movb	$0x40, %ah
+	int	$0x21
+1:	popal
+	retl
+
+	.set	OUT_SIZE, 320
+	.section .noinit.out, "aw", @nobits
+out:	.space	OUT_SIZE
+
+	.section .note.GNU-stack, "", @progbits
