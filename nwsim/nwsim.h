@@ -1,10 +1,15 @@
 /* NWSIM: the simulated workstation shell, resident under DOS.
  *
- * Its private call: INT 21h with AX = E9F0h and BX = 4E57h ("NW").  The
- * resident copy answers AX = 0000h, BX = 534Dh ("SM"), CX = the size of
- * its workstation block and DX = its segment, carry clear.  A copy of
- * the same build keeps every variable at the same offset, so a second
- * NWSIM reads and writes the resident one's memory at those offsets. */
+ * Its private call: INT 21h with AX = E9F0h and BX = 4E57h ("NW").
+ * Every build of NWSIM answers with the carry clear and BX = 534Dh
+ * ("SM"), so a second NWSIM knows that one is resident, whatever its
+ * build.  The rest of the answer is where the resident copy keeps what
+ * a second NWSIM reads and writes: AX = the size of its workstation
+ * block, CX = NWSIM_LAYOUT, DX = its segment, SI = the workstation
+ * block's offset and DI = the offset of the handler it chains to.  A
+ * second NWSIM talks only to a resident copy whose answer, but for DX,
+ * is its own: the same layout.  (NWSIM 1.1 answered AX = 0 and CX = the
+ * size of its workstation block, and left SI and DI as they were.) */
 #ifndef NWSIM_NWSIM_H
 #define NWSIM_NWSIM_H
 
@@ -14,8 +19,12 @@
 const uint16_t NWSIM_CALL = 0xE9F0;
 const uint16_t NWSIM_ASK = 0x4E57;
 const uint16_t NWSIM_ANSWER = 0x534D;
+/* The number of the layout, for what the offsets and the size do not
+ * show: the order and the meaning of the workstation block's fields
+ * (sim/model.h).  Change it with them. */
+const uint16_t NWSIM_LAYOUT = 2;
 
-/* The handler, in assembly (resident.S). */
+/* The handler, in assembly (handler.S). */
 struct FarPointer {
 	uint16_t offset, segment;
 };
@@ -25,5 +34,7 @@ extern "C" void nwsim_isr();
 
 /* Called by the resident handler on its own stack, DS = ES = CS. */
 extern "C" bool nwsim_request(Registers &r, const char *path);
+/* The answer to the private call, as this build gives it. */
+extern "C" void nwsim_answer(Registers &r);
 
 #endif

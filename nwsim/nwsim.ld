@@ -75,6 +75,7 @@ ASSERT(SIZEOF(.init_array) == 0, "static constructors would not run")
  * program does not link is not reached either. */
 ASSERT(nwsim_isr < nwsim_path, "nwsim_isr is not resident")
 ASSERT(nwsim_request < nwsim_path, "nwsim_request is not resident")
+ASSERT(nwsim_answer < nwsim_path, "nwsim_answer is not resident")
 ASSERT(sim_state < nwsim_path, "sim_state is not resident")
 ASSERT(sim_int21 < nwsim_path, "sim_int21 is not resident")
 ASSERT(sim_answer_version < nwsim_path, "sim_answer_version is not resident")

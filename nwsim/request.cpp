@@ -3,17 +3,24 @@
 #include "../sim/sim.h"
 #include "nwsim.h"
 
-extern "C" bool nwsim_request(Registers &r, const char *path)
+extern "C" void nwsim_answer(Registers &r)
 {
 	int size;
+	void *state = sim_state(&size);
 
+	r.ax = (uint16_t)size;
+	r.bx = NWSIM_ANSWER;
+	r.cx = NWSIM_LAYOUT;
+	r.dx = resident_segment;
+	r.si = (uint16_t)(uintptr_t)state;
+	r.di = (uint16_t)(uintptr_t)&old_int21;
+	r.carry = false;
+}
+
+extern "C" bool nwsim_request(Registers &r, const char *path)
+{
 	if (r.ax == NWSIM_CALL && r.bx == NWSIM_ASK) {
-		sim_state(&size);
-		r.ax = 0;
-		r.bx = NWSIM_ANSWER;
-		r.cx = (uint16_t)size;
-		r.dx = resident_segment;
-		r.carry = false;
+		nwsim_answer(r);
 		return true;
 	}
 	return sim_int21(r, path);

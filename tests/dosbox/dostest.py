@@ -31,7 +31,7 @@ OLD_CPU = CPU is not None and CPU.split("_")[0] in ("8086", "80186", "286")
 
 # What PELTRAX and NWSIM say on a CPU before the 386.
 NEEDS_386 = b"This program needs a 386 or later\r\n"
-PROGRAMS_NEEDING_386 = ("PELTRAX", "NWSIM")
+PROGRAMS_NEEDING_386 = ("PELTRAX", "NWSIM", "NWSIMX")
 
 
 def run_session(files, lines, timeout=dosrun.DEFAULT_TIMEOUT, floppy=None):

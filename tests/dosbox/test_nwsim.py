@@ -20,10 +20,17 @@ from texts import (ASSIGNED, DELETED, INSTALLED, NO_ROOT,  # noqa: E402
                    nwsim_says)
 
 DOS_DIR = os.path.abspath(os.environ.get("PELTRAX_DOS_DIR", "build/dos"))
-PROGRAMS = [os.path.join(DOS_DIR, n) for n in ("PELTRAX.COM", "NWSIM.COM")]
+# NWSIMX.COM is another build of NWSIM, made for these tests: its
+# variables lie elsewhere in its memory.
+PROGRAMS = [os.path.join(DOS_DIR, n)
+            for n in ("PELTRAX.COM", "NWSIM.COM", "NWSIMX.COM")]
 DOC = os.path.join(HERE, "..", "..", "doc", "NWSIM.TXT")
 RUN = os.path.join(HERE, "..", "..", "scripts", "run")
 BUDGET = 416  # paragraphs NWSIM may keep resident: 6.5 KB
+
+# What NWSIM says to a resident copy of another build.
+OTHER_BUILD = nwsim_says("another NWSIM build is installed; use the "
+                         "NWSIM.COM that installed it")
 
 SERVER = (b"Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME "
           b"SYS:HOME\\GUEST\r\n"
@@ -206,6 +213,53 @@ class NwsimSession(unittest.TestCase):
         for text in listing.split("\r\n"):
             self.assertLessEqual(len(text), 79, text)
 
+    def test_a_resident_copy_of_another_build_is_left_alone(self):
+        # Each way round: what the resident copy keeps is the same before
+        # and after, and so is the memory free, so no second copy
+        # stayed.  Switches that are wrong are still refused as such.
+        first = [
+            ("NWSIMX", INSTALLED, 0),
+            ("NWSIM", OTHER_BUILD, 3),
+            ("NWSIM /V:4.0 /D:G", OTHER_BUILD, 3),
+            ("NWSIM /CD F:UTIL", OTHER_BUILD, 3),
+            ("NWSIM /FAIL:98", OTHER_BUILD, 3),
+            ("NWSIM /LIST", OTHER_BUILD, 3),
+            ("NWSIM /UNLOAD", OTHER_BUILD, 3),
+            ("NWSIM /X", b"NWSIM: unknown switch: /X\r\n", 1),
+            ("NWSIM /CD 1:X", b"NWSIM: bad drive: 1:X\r\n", 1),
+            ("NWSIM /?", NWSIM_USAGE, 0),
+        ]
+        between = [
+            ("PELTRAX ? F:", NO_ROOT, 0),
+            ("NWSIMX /LIST", table(b"F: SYS:PUBLIC"), 0),
+            ("NWSIMX /UNLOAD", REMOVED, 0),
+            ("NWSIM", INSTALLED, 0),
+        ]
+        second = [
+            ("NWSIMX", OTHER_BUILD, 3),
+            ("NWSIMX /FAIL:98", OTHER_BUILD, 3),
+            ("NWSIMX /UNLOAD", OTHER_BUILD, 3),
+        ]
+        last = [
+            ("PELTRAX ? F:", NO_ROOT, 0),
+            ("NWSIM /UNLOAD", REMOVED, 0),
+        ]
+        free = ("FREE", None, 0)
+        expected = dostest.on_this_cpu(
+            [free] + first[:1] + [free] + first[1:] + [free] + between +
+            [free] + second + [free] + last + [free])
+        got = with_probes({"FREE": probes.FREE}, lambda files: session(
+            [line for line, _, _ in expected], files))
+        shown = [(line, None if line == "FREE" else out, level)
+                 for line, out, level in got]
+        self.assertEqual(shown, expected)
+        counts = [int(out) for line, out, _ in got if line == "FREE"]
+        self.assertEqual(counts[2], counts[1])
+        self.assertEqual(counts[4], counts[3])
+        self.assertEqual(counts[5], counts[0])
+        if not dostest.OLD_CPU:
+            self.assertLess(counts[1], counts[0])
+
     def test_unload_refused_under_a_later_hook(self):
         with_probes({"HOOK": probes.HOOK}, lambda files: self.check([
             ("NWSIM", INSTALLED, 0),
@@ -317,6 +371,11 @@ COMMAND_LINES = [
      SERVER[:-2] + b" DATA:X\r\n", 0),
     # Of two switches for one drive, the later counts.
     ("NWSIM /UNLOAD", REMOVED, 0),
+    # A resident copy of another build.
+    ("NWSIMX", INSTALLED, 0),
+    ("NWSIM /V:3.26", OTHER_BUILD, 3),
+    ("NWSIM /UNLOAD", OTHER_BUILD, 3),
+    ("NWSIMX /UNLOAD", REMOVED, 0),
     ("NWSIM /L:G /M:G=SYS:LOGIN /M:A=SYS:LOGIN /L:F", INSTALLED, 0),
     ("NWSIM /LIST", b"NetWare shell 3.26, default drive F:\r\n"
      b"A: SYS:LOGIN\r\nB: local\r\nC: local\r\nF: local\r\n"

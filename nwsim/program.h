@@ -1,0 +1,37 @@
+/* NWSIM as a program that runs and ends: what its files share.  None
+ * of it stays resident. */
+#ifndef NWSIM_PROGRAM_H
+#define NWSIM_PROGRAM_H
+
+#include <stdint.h>
+
+const int MESSAGE_WIDTH = 79; /* a line of 80 columns, without the wrap */
+
+/* What NWSIM says (messages.cpp). */
+[[noreturn]] void usage();
+/* "NWSIM: ", what is wrong and the argument it is about, on one line;
+ * ends the run with status. */
+[[noreturn]] void fail(int status, const char *what, const char *arg);
+/* "NetWare shell 3.26": the model's answer to the version request. */
+void print_shell_version();
+
+/* The switches (switches.cpp). */
+bool is_flag(const char *arg, const char *name);
+bool is_switch(const char *arg, const char *name);
+bool is_install_switch(const char *arg);
+const char *value(const char *arg, int n);
+uint8_t drive_letter(char c);
+int number(const char *s, unsigned base, const char **end);
+/* Sets up the model's workstation from the install switches. */
+void configure(int argc, char **argv);
+
+/* The resident copy (resident_copy.cpp). */
+[[noreturn]] void install();
+uint16_t fetch();
+void store(uint16_t seg);
+void unload(uint16_t seg);
+
+/* The drive table (listing.cpp). */
+void list();
+
+#endif
