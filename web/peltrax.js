@@ -44,9 +44,9 @@ for (let i = 1; i <= 12; i++) KEYS["F" + i] = 289 + i;
 // in it comes, keys wait here until the next line does, the one DOS
 // writes after the bell. A bell at the start of a line was left over
 // from an earlier write and has sounded already. A program that beeps
-// and then writes nothing more would hold the keys for good, so they go
-// at the latest after BELL_HOLD_MS.
-const BELL_HOLD_MS = 1000;
+// and then waits for a key before it writes more would wait for good,
+// so the keys go at the latest after BELL_HOLD_MS, nine bells' worth.
+const BELL_HOLD_MS = 3000;
 const held = [];
 let holding = null;
 
