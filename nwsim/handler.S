@@ -27,11 +27,14 @@ nwsim_isr:
 	movw	%dx, %cs:regs + 6
 	movw	%si, %cs:regs + 8
 	movw	%di, %cs:regs + 10
+	/* The C++ code addresses its stack through all of ESP, whose
+	 * upper half the caller may have left set: the whole of it is
+	 * kept and set. */
 	movw	%ss, %cs:caller_ss
-	movw	%sp, %cs:caller_sp
+	movl	%esp, %cs:caller_esp
 	movw	%cs, %ax
 	movw	%ax, %ss
-	movw	$nwsim_stack_top, %sp
+	movl	$nwsim_stack_top, %esp
 	pushal
 	pushw	%ds
 	pushw	%es
@@ -57,7 +60,7 @@ nwsim_isr:
 	popw	%ds
 	popal
 	movw	%cs:caller_ss, %ss
-	movw	%cs:caller_sp, %sp
+	movl	%cs:caller_esp, %esp
 	cmpb	$0, %cs:handled
 	jne	2f
 	movw	%cs:regs + 0, %ax	/* not ours after all */
@@ -93,8 +96,9 @@ resident_segment:
 	.space	2
 caller_ss:
 	.space	2
-caller_sp:
-	.space	2
+	.balign	4
+caller_esp:
+	.space	4
 entry_flags:
 	.space	2
 handled:

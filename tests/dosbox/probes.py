@@ -2,12 +2,14 @@
 system's as --32, ld and objcopy, to look at DOS from inside.
 
     build(directory, name, source) -> path of NAME.COM
-    T, HOOK, FREE: sources of T.COM, HOOK.COM and FREE.COM
+    T, HOOK, FREE, HIGH_ESP: sources of T.COM, HOOK.COM, FREE.COM and
+        HIGHESP.COM
     stack_fill(start, end), stack_use(start, end): sources of the
         programs that fill and read NWSIM's handler stack
 
 Each source is 16-bit GNU assembly for a .COM program at 100h, in
-8086 instructions, so that the probes run on every CPU model.
+8086 instructions, so that the probes run on every CPU model, but for
+HIGHESP.COM, which needs a 386.
 """
 
 import os
@@ -121,6 +123,44 @@ FREE = r"""
     call print
     mov $0x4C00, %ax
     int $0x21
+""" + _PRINT
+
+# HIGHESP.COM: with garbage in the upper half of ESP, as a real-mode
+# caller may leave it, asks the shell to assign SYS:HOME\GUEST\DOCS as
+# the root of F: (AX = E905h) and how deep F: then is (E907h); prints
+# each answer in AL, then that upper half as it came back.
+HIGH_ESP = r"""
+    .arch i386
+    movl %esp, %eax
+    andl $0xFFFF, %eax
+    orl $0x5A5A0000, %eax
+    movl %eax, %esp
+    mov $0xE905, %ax
+    mov $6, %bl
+    mov $path, %dx
+    int $0x21
+    push %ax
+    mov $0xE907, %ax
+    mov $6, %bl
+    int $0x21
+    movl %esp, %ebx
+    andl $0xFFFF, %esp
+    shrl $16, %ebx
+    pop %cx
+    push %bx
+    push %ax
+    mov %cl, %al
+    xor %ah, %ah
+    call print
+    pop %ax
+    xor %ah, %ah
+    call print
+    pop %ax
+    call print
+    mov $0x4C00, %ax
+    int $0x21
+path:
+    .asciz "SYS:HOME\\GUEST\\DOCS"
 """ + _PRINT
 
 # The pattern that stands for stack NWSIM has not used.

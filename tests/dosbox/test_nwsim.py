@@ -260,6 +260,17 @@ class NwsimSession(unittest.TestCase):
         if not dostest.OLD_CPU:
             self.assertLess(counts[1], counts[0])
 
+    @runs_nwsim
+    def test_a_caller_with_the_upper_half_of_esp_set(self):
+        # Real mode leaves ESP's upper half to whoever set it last; the
+        # shell's answer must not depend on it, nor change it.
+        with_probes({"HIGHESP": probes.HIGH_ESP}, lambda files: self.check([
+            ("NWSIM", INSTALLED, 0),
+            ("HIGHESP", b"0\r\n0\r\n%d\r\n" % 0x5A5A, 0),
+            ("NWSIM /LIST", table(b"F: SYS:HOME\\GUEST\\DOCS, "
+                                  b"root SYS:HOME\\GUEST\\DOCS"), 0),
+        ], files))
+
     def test_unload_refused_under_a_later_hook(self):
         with_probes({"HOOK": probes.HOOK}, lambda files: self.check([
             ("NWSIM", INSTALLED, 0),
