@@ -56,18 +56,23 @@ class DosRunTest(unittest.TestCase):
         self.assertEqual(got, [(f"T {n}", HI, n) for n in levels])
 
     def test_unfinished_session_fails_with_the_lines_that_ran(self):
+        # The hang comes first: how far a session gets in a few seconds
+        # depends on the machine's load, so only a line that ends the
+        # session can come after one that ran.
         cases = [
-            ("HANG", 3, "did not finish within 3 s, stopped after 1 of 3 lines, "
-                        "in line 2: 'HANG'"),
-            ("!EXIT", 30, "ended (status 0) after 1 of 3 lines, in line 2: '!EXIT'"),
+            (["HANG", "T 2"], 3, "did not finish within 3 s, stopped after 0 "
+                                 "of 2 lines, in line 1: 'HANG'", []),
+            (["T 1", "!EXIT", "T 2"], 30, "ended (status 0) after 1 of 3 "
+                                          "lines, in line 2: '!EXIT'",
+             [("T 1", HI, 1)]),
         ]
-        for line, timeout, message in cases:
-            with self.subTest(line=line):
+        for lines, timeout, message, results in cases:
+            with self.subTest(line=lines[-2]):
                 with self.assertRaises(dosrun.DosRunError) as cm:
-                    dosrun.run_session([self.t_com, self.hang_com],
-                                       ["T 1", line, "T 2"], timeout=timeout)
+                    dosrun.run_session([self.t_com, self.hang_com], lines,
+                                       timeout=timeout)
                 self.assertEqual(str(cm.exception), "DOSBox " + message)
-                self.assertEqual(cm.exception.results, [("T 1", HI, 1)])
+                self.assertEqual(cm.exception.results, results)
 
     def test_uncaptured_line_fails_naming_it(self):
         line = "DEL C:\\DOSRUN\\O0002.TXT"  # its own capture file

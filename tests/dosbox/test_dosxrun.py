@@ -131,20 +131,23 @@ class Sessions(unittest.TestCase):
 
 class Failures(unittest.TestCase):
     def test_unfinished_session_fails_with_the_lines_that_ran(self):
+        # The hang comes first: how far a session gets in a few seconds
+        # depends on the machine's load, so only a line that ends the
+        # session can come after one that ran.
         cases = [
-            ("HANG", 3, "did not finish within 3 s, stopped after 1 of 3 "
-                        "lines, in line 2: 'HANG'"),
+            (["HANG", "T 2"], 3, "did not finish within 3 s, stopped after 0 "
+                                 "of 2 lines, in line 1: 'HANG'", []),
             # A batch file started without CALL ends the runner's own.
-            ("!X", 30, "ended after 1 of 3 lines, in line 2: '!X'"),
+            (["T 1", "!X", "T 2"], 30, "ended after 1 of 3 lines, in line "
+                                       "2: '!X'", [("T 1", HI, 1)]),
         ]
-        for line, timeout, message in cases:
-            with self.subTest(line=line):
+        for lines, timeout, message, results in cases:
+            with self.subTest(line=lines[-2]):
                 with self.assertRaises(dosxrun.DosRunError) as cm:
-                    dosxrun.run_session(
-                        [t_com, hang_com, x_bat],
-                        ["T 1", line, "T 2"], timeout=timeout)
+                    dosxrun.run_session([t_com, hang_com, x_bat], lines,
+                                        timeout=timeout)
                 self.assertEqual(str(cm.exception), "DOSBox-X " + message)
-                self.assertEqual(cm.exception.results, [("T 1", HI, 1)])
+                self.assertEqual(cm.exception.results, results)
 
     def test_bad_input_is_refused(self):
         for files, lines, cpu in [([], [], "386"), ([], ["T 1 > X.TXT"], "386"),
