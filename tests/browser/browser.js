@@ -82,6 +82,7 @@ async function launch() {
 // Keys by their place on a US keyboard, as the page sends them to DOS:
 // puppeteer's keyboard.type() would leave Shift up.
 const SHIFTED = { "?": "Slash", ":": "Semicolon", "_": "Minus", "+": "Equal",
+                  ">": "Period", "<": "Comma",
                   "|": "Backslash", '"': "Quote" };
 const PLAIN = { " ": "Space", "/": "Slash", ";": "Semicolon", "=": "Equal",
                 "\\": "Backslash", "-": "Minus", ".": "Period", ",": "Comma",

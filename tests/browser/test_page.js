@@ -46,11 +46,16 @@ const SESSION = [
   ["PELTRAX F:=SYS:NOWHERE", "ERROR - Path not found!\nPath = 'SYS:NOWHERE'\n\n"],
   ["PELTRAX -DEL F:", "Delete root successfull\n\n"],
   ["PELTRAX ? F:", "No root assigned\n"],
+  // DOS closes a redirected file when the program ends, which is where
+  // DOSBox-X used to trap. Its console output, which the transcript
+  // copies, also carries what goes to standard output redirected.
+  ["PELTRAX F:=SYS:LOGIN > OUT.TXT", "Assign root successfull\n\n"],
+  ["TYPE OUT.TXT", "Assign root successfull\n\n"],
   ["NWSIM /LIST", `NetWare shell 3.26, default drive F:
 A: local
 B: local
 C: local
-F: SYS:PUBLIC\\UTIL
+F: SYS:LOGIN, root SYS:LOGIN
 Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME SYS:HOME\\GUEST
         SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED
 
