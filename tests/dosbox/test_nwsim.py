@@ -556,6 +556,14 @@ class NwsimLongSession(unittest.TestCase):
 
 
 class ScriptsRun(unittest.TestCase):
+    def test_a_redirection_is_refused_in_its_own_terms(self):
+        run = subprocess.run([RUN, "? F: > NUL"], capture_output=True,
+                             env=dict(os.environ, PELTRAX_DOS_DIR=DOS_DIR))
+        self.assertEqual((run.returncode, run.stdout, run.stderr),
+                         (1, b"", b"run: what PELTRAX writes is what "
+                          b"scripts/run shows, so the arguments cannot "
+                          b"redirect it: leave out the >\n"))
+
     def test_arguments_as_typed_at_the_prompt(self):
         cases = [
             ("F:=SYS:%PATH%100%", b"SYS:%PATH%100%"),
