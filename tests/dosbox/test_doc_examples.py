@@ -30,6 +30,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import dostest  # noqa: E402
+from texts import shown_lines  # noqa: E402
 
 SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
 BUILD = os.path.abspath(os.environ.get("PELTRAX_BUILD_DIR",
@@ -68,14 +69,9 @@ def transcripts(path):
     return found
 
 
-def shown(output):
-    text = output.replace(b"\x07", b"").replace(b"\r", b"").decode("cp437")
-    return [line for line in text.split("\n") if line]
-
-
 def run_transcript(steps):
-    """What each command of a transcript shows when run: [(command,
-    [lines])]."""
+    """Runs a transcript: gives the batch files it shows, by name, and
+    what each of its commands shows, [(command, [lines])]."""
     batches, lines, spans = {}, [], []
     for command, out in steps:
         m = BATCH.fullmatch(command)
@@ -93,9 +89,11 @@ def run_transcript(steps):
             with open(files[-1], "wb") as f:
                 f.write("".join(l + "\r\n" for l in text).encode("cp437"))
         got = dostest.run_session(files, lines)
-    return batches, [(command, shown(b"".join(out or b"" for _, out, _ in
-                                              got[a:b])))
-                     for (command, _), (a, b) in zip(steps, spans)]
+    shown = []
+    for (command, _), (a, b) in zip(steps, spans):
+        out = b"".join(o or b"" for _, o, _ in got[a:b])
+        shown.append((command, shown_lines(out)))
+    return batches, shown
 
 
 class Transcripts(unittest.TestCase):

@@ -17,7 +17,7 @@ import dostest  # noqa: E402
 import probes  # noqa: E402
 from texts import (ASSIGNED, DELETED, INSTALLED, NO_ROOT,  # noqa: E402
                    NWSIM_USAGE, REFUSAL, REMOVED, depth, installed,
-                   nwsim_says)
+                   nwsim_says, shown_lines)
 
 DOS_DIR = os.path.abspath(os.environ.get("PELTRAX_DOS_DIR", "build/dos"))
 # NWSIMX.COM is another build of NWSIM, made for these tests: its
@@ -454,13 +454,6 @@ def answer_rows():
     lines PELTRAX shows)."""
     return [(r["Command"][0], int(r["Level"][0]), r["PELTRAX says"])
             for r in doc_table("Drive  ")]
-
-
-def shown_lines(out):
-    """What a run shows, line by line, without the bell and blank
-    lines."""
-    text = out.replace(b"\x07", b"").replace(b"\r", b"").decode("cp437")
-    return [line for line in text.split("\n") if line]
 
 
 def pattern(message):
