@@ -17,9 +17,10 @@ writes into the --out directory:
 VERSION comes from the Version: line of dist/PELTRAX.LSM. In the DOS
 package and on the floppy, text files get CR LF line ends and every name
 is an upper-case 8.3 name. All time stamps are SOURCE_DATE_EPOCH when
-set, else the time of the HEAD commit, and every zip entry is a file
-readable by all (mode 0644) whatever the mode and time of the file it
-came from, so the same commit, programs and site give the same bytes.
+set, else the time of the HEAD commit, and every zip entry is readable
+by all (files 0644, folders 0755) whatever the mode and time of the
+file it came from, so the same commit, programs and site give the same
+bytes.
 All files are written under temporary names and renamed when complete:
 on failure the output directory holds what it held before.
 """

@@ -5,9 +5,7 @@
 # package's LICENSE as LICENSE.txt and its EMULATOR_FILES of
 # EMULATORS_DIR, wdosbox-x.js with GUARD in front (by UNWINDS, run with
 # PYTHON).
-foreach(f IN LISTS EMULATOR_FILES)
-  list(APPEND needed ${EMULATORS_DIR}/${f})
-endforeach()
+list(TRANSFORM EMULATOR_FILES PREPEND ${EMULATORS_DIR}/ OUTPUT_VARIABLE needed)
 foreach(f IN LISTS needed ITEMS ${EMULATORS_PACKAGE}/package.json
                                  ${EMULATORS_PACKAGE}/LICENSE)
   if(NOT EXISTS ${f})
