@@ -7,10 +7,10 @@ import json
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
-import stat
 import time
 import unittest
 import zipfile
