@@ -1,28 +1,35 @@
 #!/usr/bin/env python3
-"""Makes the DOS release of PELTRAX from the built programs.
+"""Makes the release of PELTRAX from the built programs and the built
+browser page.
 
-    mkdist.py --source DIR --out DIR PROGRAM...
+    mkdist.py --source DIR --out DIR [--web SITE] PROGRAM...
 
 writes into the --out directory:
-- peltrax-VERSION-dos.zip, a DOS package: APPINFO\\PELTRAX.LSM,
-  BIN\\<each PROGRAM>, DOC\\PELTRAX\\ with the doc\\*.TXT files of the
-  source tree and its LICENSE as LICENSE.TXT, and SOURCE\\PELTRAX\\SOURCES.ZIP,
-  the source tree's HEAD commit as made by git archive;
+- PELTRAX.ZIP, a DOS package: APPINFO\\PELTRAX.LSM, BIN\\<each PROGRAM>,
+  DOC\\PELTRAX\\ with the doc\\*.TXT files of the source tree and its
+  LICENSE as LICENSE.TXT, and SOURCE\\PELTRAX\\SOURCES.ZIP, the source
+  tree's HEAD commit as made by git archive;
 - peltrax.img, a 1.44 MB FAT12 floppy image with the programs, the
-  documentation and LICENSE.TXT in its root directory.
+  documentation and LICENSE.TXT in its root directory;
+- with --web, peltrax-VERSION-web.zip: every file of the SITE folder (the
+  built browser page), under its path there.
 
-VERSION comes from the Version: line of dist/PELTRAX.LSM. Text files get
-CR LF line ends; every name is an upper-case 8.3 name. All time stamps
-are SOURCE_DATE_EPOCH when set, else the time of the HEAD commit, so the
-same commit and programs give the same bytes. Both files are written
-under temporary names and renamed when complete: on failure the output
-directory holds what it held before.
+VERSION comes from the Version: line of dist/PELTRAX.LSM. In the DOS
+package and on the floppy, text files get CR LF line ends and every name
+is an upper-case 8.3 name. All time stamps are SOURCE_DATE_EPOCH when
+set, else the time of the HEAD commit, and every zip entry is readable
+by all (files 0644, folders 0755) whatever the mode and time of the
+file it came from, so the same commit, programs and site give the same
+bytes.
+All files are written under temporary names and renamed when complete:
+on failure the output directory holds what it held before.
 """
 
 import argparse
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -30,6 +37,7 @@ import time
 import zipfile
 
 NAME = "PELTRAX"
+PACKAGE = NAME + ".ZIP"
 IMAGE = "peltrax.img"
 _NAME_83 = re.compile(r"[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?")
 
@@ -97,14 +105,38 @@ def lsm(template, epoch):
 
 
 def write_zip(path, entries, epoch):
+    """A zip of entries, a {name: bytes} dict, and of the folders they
+    are in, in the order of their names, each dated epoch: the files
+    with mode 0644 and the folders with 0755, which unzip gives them on
+    Unix whatever the umask (DOS takes them as plain files and
+    folders)."""
     stamp = time.gmtime(max(epoch, 315532800))[:6]  # DOS dates start in 1980
+    folders = {name[:i + 1] for name in entries
+               for i, c in enumerate(name) if c == "/"}
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
-        for name in sorted(entries):
+        for name in sorted([*entries, *folders]):
             info = zipfile.ZipInfo(name, stamp)
-            info.compress_type = zipfile.ZIP_DEFLATED
-            info.create_system = 0  # MS-DOS
-            info.external_attr = 0
-            z.writestr(info, entries[name])
+            info.create_system = 3  # Unix, for the mode
+            if name in folders:
+                info.external_attr = (stat.S_IFDIR | 0o755) << 16 | 0x10
+                z.writestr(info, b"")
+            else:
+                info.compress_type = zipfile.ZIP_DEFLATED
+                info.external_attr = (stat.S_IFREG | 0o644) << 16
+                z.writestr(info, entries[name])
+
+
+def site_files(site):
+    """Every file of the built page's folder, by its path there."""
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        raise DistError(f"{site} holds no index.html: not the built page")
+    files = {}
+    for top, _, names in os.walk(site):
+        for n in names:
+            path = os.path.join(top, n)
+            files[os.path.relpath(path, site).replace(os.sep, "/")] = \
+                read_file(path)
+    return files
 
 
 def write_image(path, files, epoch, stage):
@@ -122,7 +154,7 @@ def write_image(path, files, epoch, stage):
     run(["mcopy", "-m", "-i", path, *paths, "::"], env=env)
 
 
-def make_dist(source, out, programs):
+def make_dist(source, out, programs, site=None):
     bins = {}
     for p in programs:
         name = dos_name(os.path.basename(p))
@@ -147,29 +179,36 @@ def make_dist(source, out, programs):
     entries.update({f"BIN/{n}": d for n, d in bins.items()})
     entries.update({f"DOC/{NAME}/{n}": d for n, d in docs.items()})
 
+    zips = {PACKAGE: entries}
+    if site is not None:
+        zips[f"{NAME.lower()}-{version}-web.zip"] = site_files(site)
+
     os.makedirs(out, exist_ok=True)
-    package = f"{NAME.lower()}-{version}-dos.zip"
     with tempfile.TemporaryDirectory(prefix=".mkdist-", dir=out) as tmp:
         stage = os.path.join(tmp, "stage")
         os.mkdir(stage)
-        write_zip(os.path.join(tmp, package), entries, epoch)
+        for name, files in zips.items():
+            write_zip(os.path.join(tmp, name), files, epoch)
         write_image(os.path.join(tmp, IMAGE), {**bins, **docs}, epoch, stage)
-        for name in (package, IMAGE):
+        made = [*zips, IMAGE]
+        for name in made:
             os.replace(os.path.join(tmp, name), os.path.join(out, name))
-    return [os.path.join(out, package), os.path.join(out, IMAGE)]
+    return [os.path.join(out, name) for name in made]
 
 
 def main(argv=None):
-    ap = argparse.ArgumentParser(description="Make the DOS release of PELTRAX.")
+    ap = argparse.ArgumentParser(description="Make the release of PELTRAX.")
     ap.add_argument("--source", required=True, metavar="DIR",
                     help="the source tree, a git checkout")
     ap.add_argument("--out", required=True, metavar="DIR",
-                    help="where the zip and the floppy image go")
+                    help="where the zips and the floppy image go")
+    ap.add_argument("--web", metavar="SITE",
+                    help="the built browser page, to zip whole")
     ap.add_argument("programs", nargs="+", metavar="PROGRAM",
                     help="DOS program to ship in BIN (8.3 upper-case name)")
     args = ap.parse_args(argv)
     try:
-        for path in make_dist(args.source, args.out, args.programs):
+        for path in make_dist(args.source, args.out, args.programs, args.web):
             print(f"mkdist: wrote {path}")
     except (DistError, OSError) as e:
         print(f"mkdist: {e}", file=sys.stderr)

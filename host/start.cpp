@@ -1,13 +1,32 @@
 /* Start-up on the host.  DOS start-up never makes an empty argument (an
  * empty pair of quotes gives none); a host shell can pass one, and here
  * it does not count either. */
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
 #include "../app/peltrax.h"
 #include "host.h"
+
+/* The program ends through exit() wherever it has said its last word;
+ * only then is standard output written out, so whether the text got
+ * there is known only here.  A lost text keeps a failing status and
+ * turns success into 1. */
+static void check_standard_output(int status, void *)
+{
+	if (fflush(stdout) == 0 && !ferror(stdout))
+		return;
+	fprintf(stderr, "peltrax: write error: %s\n", strerror(errno));
+	_exit(status ? status : 1);
+}
 
 int host_start(int argc, char **argv)
 {
 	int n = 1;
 
+	on_exit(check_standard_output, 0);
 	for (int i = 1; i < argc; i++)
 		if (argv[i][0] != '\0')
 			argv[n++] = argv[i];

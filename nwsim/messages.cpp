@@ -38,7 +38,7 @@ void fail(int status, const char *what, const char *arg)
 	exit(status);
 }
 
-/* BH the major version, BL the minor, shown with two digits. */
+/* BH the major version, BL the minor, shown with at least two digits. */
 void print_shell_version()
 {
 	Registers v = {};

@@ -1,14 +1,28 @@
 # Makes the site: WEB_DIR holds exactly the page (PAGE), the DOS
-# programs (PROGRAMS) and EMULATOR_FILES of EMULATORS_DIR in
-# WEB_DIR/emulators, wdosbox-x.js with GUARD in front (by UNWINDS, run
-# with PYTHON); WEB_ZIP is the same files, with index.html at the top of
-# the zip, as a static host takes them.
-foreach(f IN LISTS EMULATOR_FILES)
-  if(NOT EXISTS ${EMULATORS_DIR}/${f})
-    message(FATAL_ERROR "${EMULATORS_DIR}/${f} is missing: the npm package "
-                        "emulators is not installed (run scripts/deps)")
+# programs (PROGRAMS), LICENSE (PELTRAX's licence) as LICENSE.txt,
+# NOTICE.txt made from NOTICE (with PELTRAX's VERSION and the npm
+# package in EMULATORS_PACKAGE named), and in WEB_DIR/emulators the
+# package's LICENSE as LICENSE.txt and its EMULATOR_FILES of
+# EMULATORS_DIR, wdosbox-x.js with GUARD in front (by UNWINDS, run with
+# PYTHON).
+list(TRANSFORM EMULATOR_FILES PREPEND ${EMULATORS_DIR}/ OUTPUT_VARIABLE needed)
+foreach(f IN LISTS needed ITEMS ${EMULATORS_PACKAGE}/package.json
+                                 ${EMULATORS_PACKAGE}/LICENSE)
+  if(NOT EXISTS ${f})
+    message(FATAL_ERROR "${f} is missing: the npm package emulators is not "
+                        "installed (run scripts/deps)")
   endif()
 endforeach()
+
+file(READ ${EMULATORS_PACKAGE}/package.json package)
+foreach(field name version license author)
+  string(TOUPPER ${field} upper)
+  string(JSON EMULATORS_${upper} GET "${package}" ${field})
+endforeach()
+string(JSON EMULATORS_REPOSITORY GET "${package}" repository url)
+string(REGEX REPLACE "^git\\+|\\.git$" "" EMULATORS_REPOSITORY
+       "${EMULATORS_REPOSITORY}")
+set(EMULATORS_PIN ${EMULATORS_NAME}@${EMULATORS_VERSION})
 
 # WEB_DIR itself stays: this script runs in it.
 file(GLOB old ${WEB_DIR}/*)
@@ -17,6 +31,10 @@ if(old)
 endif()
 file(MAKE_DIRECTORY ${WEB_DIR}/emulators)
 file(COPY ${PAGE} ${PROGRAMS} DESTINATION ${WEB_DIR})
+configure_file(${LICENSE} ${WEB_DIR}/LICENSE.txt COPYONLY)
+configure_file(${NOTICE} ${WEB_DIR}/NOTICE.txt @ONLY)
+configure_file(${EMULATORS_PACKAGE}/LICENSE ${WEB_DIR}/emulators/LICENSE.txt
+               COPYONLY)
 foreach(f IN LISTS EMULATOR_FILES)
   if(NOT f STREQUAL "wdosbox-x.js")
     file(COPY ${EMULATORS_DIR}/${f} DESTINATION ${WEB_DIR}/emulators)
@@ -29,12 +47,3 @@ execute_process(
 if(failed)
   message(FATAL_ERROR "could not make ${WEB_DIR}/emulators/wdosbox-x.js")
 endif()
-
-file(GLOB_RECURSE files RELATIVE ${WEB_DIR} ${WEB_DIR}/*)
-list(SORT files)
-get_filename_component(zip_dir ${WEB_ZIP} DIRECTORY)
-file(MAKE_DIRECTORY ${zip_dir})
-# Written under another name and renamed, so a zip there is whole.
-# The paths are relative to WEB_DIR, where this script runs.
-file(ARCHIVE_CREATE OUTPUT ${WEB_ZIP}.part PATHS ${files} FORMAT zip)
-file(RENAME ${WEB_ZIP}.part ${WEB_ZIP})

@@ -5,8 +5,9 @@
 
 WASM and JS are the emulator's wdosbox-x.wasm and wdosbox-x.js (the
 asyncify build of the npm package emulators); GUARD is sleepguard.js.
-OUT gets GUARD, with the functions that asyncify instrumented in WASM
-listed in place of its [/*INSTRUMENTED*/], followed by JS unchanged.
+OUT gets a line that says what it is, GUARD, with the functions that
+asyncify instrumented in WASM listed in place of its [/*INSTRUMENTED*/],
+a line that says where JS begins, and JS unchanged.
 
 Asyncify can unwind the stack only through the functions it
 instrumented; each of those starts by reading its state global (after
@@ -17,6 +18,15 @@ The script stops with a message if the build does not look that way.
 
 import re
 import sys
+
+# The file is the package's, changed: it says so, and where the
+# package's own text starts.
+HEAD = ("// dist/wdosbox-x.js of the npm package emulators (GPL-2.0), changed "
+        "by PELTRAX:\n// its guard, up to the line that says where the "
+        "package's script begins,\n// is put in front of it. See NOTICE.txt "
+        "at the top of the site.\n")
+START = ("// The package's dist/wdosbox-x.js begins here and runs to the end, "
+         "unchanged.\n")
 
 
 def leb(data, i):
@@ -139,7 +149,7 @@ def main():
         sys.exit(f"unwinds.py: {guard_path} has no single {mark}")
     guard = guard.replace(mark, "[" + ",".join(map(str, found)) + "]")
     with open(out_path, "w", encoding="utf-8") as f:
-        f.write(guard + js)
+        f.write(HEAD + guard + START + js)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ const path = require("path");
 const puppeteer = require("puppeteer-core");
 
 const TYPES = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
-                ".wasm": "application/wasm" };
+                ".wasm": "application/wasm", ".txt": "text/plain; charset=utf-8" };
 
 // Serves dir under http://127.0.0.1:PORT/PREFIX/ and records what was
 // asked: loaded (site paths fetched whole), served (also those only

@@ -5,9 +5,10 @@
 //
 // One session types every PELTRAX request on the DOS screen and reads the
 // whole transcript after each; the page must ask for every file of the
-// site and nothing else, and show no error. Two more loads check what
-// the status line says when a file is missing and when the page is
-// opened as a file. On a failure a screenshot goes to OUT_DIR.
+// site but its texts (licences, notice) and nothing else, link to each
+// text and show no error. Two more loads check what the status line says
+// when a file is missing and when the page is opened as a file. On a
+// failure a screenshot goes to OUT_DIR.
 "use strict";
 
 const assert = require("assert");
@@ -117,9 +118,23 @@ async function session(browser) {
     }
     await waitForTranscript(page, text, LIMIT_MS, stop);
     assert.deepStrictEqual(trouble, []);
-    assert.deepStrictEqual([...new Set(log.loaded)].sort(), siteFiles(SITE),
-                           "the page loads every file of the site");
+    // The texts (the licences and the notice) are there to be read, not
+    // loaded: the page links to each, and each is served as it is.
+    const texts = siteFiles(SITE).filter((f) => f.endsWith(".txt"));
+    assert.deepStrictEqual([...new Set(log.loaded)].sort(),
+                           siteFiles(SITE).filter((f) => !texts.includes(f)),
+                           "the page loads every file of the site but the texts");
     assert.deepStrictEqual(log.refused, []);
+    const links = await page.$$eval("a", (as) => as.map((a) => a.getAttribute("href")));
+    assert.deepStrictEqual(links.sort(), texts, "the page links to every text");
+    for (const text of texts) {
+      const got = await page.evaluate(async (href) => {
+        const r = await fetch(href);
+        return [r.status, r.headers.get("Content-Type"), await r.text()];
+      }, text);
+      assert.deepStrictEqual(got, [200, "text/plain; charset=utf-8",
+                                   fs.readFileSync(path.join(SITE, text), "utf8")], text);
+    }
   } catch (e) {
     const shot = path.join(OUT, "browser-failure.png");
     await page.screenshot({ path: shot }).catch(() => {});

@@ -1,22 +1,29 @@
 #!/usr/bin/env python3
-"""The DOS release in build/dist: what the package zip and the floppy
-image hold, read back with unzip and mtools, and how mkdist.py fails."""
+"""The release in build/dist: what the DOS package, the floppy image and
+the browser page's zip hold, read back with unzip and mtools, and how
+mkdist.py fails."""
 
+import json
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ.get("PELTRAX_SOURCE_DIR", os.path.join(HERE, "..", ".."))
 DOS_DIR = os.environ.get("PELTRAX_DOS_DIR", os.path.join(SOURCE, "build", "dos"))
 DIST_DIR = os.environ.get("PELTRAX_DIST_DIR", os.path.join(SOURCE, "build", "dist"))
+WEB_DIR = os.environ.get("PELTRAX_WEB_DIR", os.path.join(SOURCE, "build", "web"))
 MKDIST = os.path.join(SOURCE, "dist", "mkdist.py")
-ZIP = "peltrax-1.1-dos.zip"
+EMULATORS = os.path.join(SOURCE, "node_modules", "emulators")
+ZIP = "PELTRAX.ZIP"
+WEB_ZIP = "peltrax-1.1-web.zip"
 IMAGE = "peltrax.img"
 PROGRAMS = ["PELTRAX.COM", "NWSIM.COM"]
 DOCS = {"PELTRAX.TXT": "doc/PELTRAX.TXT", "NWSIM.TXT": "doc/NWSIM.TXT",
@@ -41,14 +48,27 @@ def git(*args):
     return run("git", "-C", SOURCE, *args)
 
 
-def mkdist(out, programs, source=SOURCE, env=None):
+def mkdist(out, programs, source=SOURCE, env=None, web=None, umask=-1):
+    site = ["--web", web] if web else []
     return subprocess.run([sys.executable, MKDIST, "--source", source,
-                           "--out", out, *programs], env=env,
-                          capture_output=True, text=True)
+                           "--out", out, *site, *programs], env=env,
+                          umask=umask, capture_output=True, text=True)
 
 
 def build_programs():
     return [os.path.join(DOS_DIR, n) for n in PROGRAMS]
+
+
+def files_in(top):
+    """The paths of the files below top, sorted."""
+    return sorted(os.path.relpath(os.path.join(d, f), top)
+                  for d, _, files in os.walk(top) for f in files)
+
+
+def release_time():
+    """The time stamp of every file of the release."""
+    commit = int(git("log", "-1", "--format=%ct", "HEAD"))
+    return int(os.environ.get("SOURCE_DATE_EPOCH") or commit)
 
 
 class Contents(unittest.TestCase):
@@ -61,17 +81,34 @@ class Contents(unittest.TestCase):
             for part in path.split("/"):
                 self.assertRegex(part, NAME_83, path)
 
+    def unpack(self, package, files):
+        """Unzips package, checks that it holds files and their folders,
+        each dated as the release and, under a umask of 077, readable by
+        all, and returns where it went."""
+        folders = {f[:i + 1] for f in files for i, c in enumerate(f) if c == "/"}
+        names = run("unzip", "-Z1", package).decode().split()
+        self.assertEqual(names, sorted([*files, *folders]))
+        stamp = time.gmtime(release_time())
+        with zipfile.ZipFile(package) as z:
+            for info in z.infolist():
+                self.assertEqual(info.date_time, (*stamp[:5], stamp[5] // 2 * 2),
+                                 info.filename)
+        out = os.path.join(self.tmp.name, os.path.basename(package))
+        subprocess.run(["unzip", "-q", package, "-d", out], check=True,
+                       umask=0o077)
+        for name in names:
+            mode = os.stat(os.path.join(out, name)).st_mode
+            self.assertEqual(stat.S_IMODE(mode),
+                             0o755 if name.endswith("/") else 0o644, name)
+        return out
+
     def test_zip_is_a_dos_package(self):
         package = os.path.join(DIST_DIR, ZIP)
-        names = run("unzip", "-Z1", package).decode().split()
-        expected = {"APPINFO/PELTRAX.LSM", "SOURCE/PELTRAX/SOURCES.ZIP"}
-        expected |= {"BIN/" + n for n in PROGRAMS}
-        expected |= {"DOC/PELTRAX/" + n for n in DOCS}
-        self.assertEqual(names, sorted(expected))
-        self.assert_dos_names(names)
-
-        out = os.path.join(self.tmp.name, "x")
-        run("unzip", "-q", package, "-d", out)
+        files = {"APPINFO/PELTRAX.LSM", "SOURCE/PELTRAX/SOURCES.ZIP"}
+        files |= {"BIN/" + n for n in PROGRAMS}
+        files |= {"DOC/PELTRAX/" + n for n in DOCS}
+        self.assert_dos_names(files)
+        out = self.unpack(package, files)
         for n in PROGRAMS:
             self.assertEqual(read(os.path.join(out, "BIN", n)),
                              read(os.path.join(DOS_DIR, n)), n)
@@ -85,9 +122,7 @@ class Contents(unittest.TestCase):
         self.assertEqual((lines[0], lines[-1]), ("Begin3", "End"))
         fields = dict(re.match(r"([A-Za-z-]+):\s*(.*)", l).groups()
                       for l in lines[1:-1] if not l.startswith(" "))
-        commit = int(git("log", "-1", "--format=%ct", "HEAD"))
-        entered = time.strftime("%Y-%m-%d", time.gmtime(
-            int(os.environ.get("SOURCE_DATE_EPOCH") or commit)))
+        entered = time.strftime("%Y-%m-%d", time.gmtime(release_time()))
         self.assertEqual(
             {k: fields.get(k) for k in ("Title", "Version", "Entered-date",
                                         "Platforms")},
@@ -104,13 +139,58 @@ class Contents(unittest.TestCase):
         tracked = git("ls-tree", "-r", "--name-only", "-z", "HEAD").decode()
         tracked = sorted(tracked.strip("\0").split("\0"))
         top = os.path.join(src, "peltrax-1.1")
-        found = sorted(os.path.relpath(os.path.join(d, f), top)
-                       for d, _, files in os.walk(top) for f in files)
+        found = files_in(top)
         self.assertEqual(os.listdir(src), ["peltrax-1.1"])
         self.assertEqual(found, tracked)
         for path in tracked:
             self.assertEqual(read(os.path.join(top, path)),
                              git("show", "HEAD:" + path), path)
+
+    def test_web_zip_is_the_site_with_its_licences(self):
+        site = files_in(WEB_DIR)
+        out = self.unpack(os.path.join(DIST_DIR, WEB_ZIP), site)
+        for name in site:
+            self.assertEqual(read(os.path.join(out, name)),
+                             read(os.path.join(WEB_DIR, name)), name)
+
+        # The licences as they come, and a notice of the pinned package,
+        # its source and what was changed in it.
+        self.assertEqual(read(os.path.join(out, "LICENSE.txt")),
+                         read(os.path.join(SOURCE, "LICENSE")))
+        self.assertEqual(read(os.path.join(out, "emulators", "LICENSE.txt")),
+                         read(os.path.join(EMULATORS, "LICENSE")))
+        self.assertIn(b"GNU GENERAL PUBLIC LICENSE\n                       "
+                      b"Version 2", read(os.path.join(EMULATORS, "LICENSE")))
+        with open(os.path.join(SOURCE, "package-lock.json")) as f:
+            pin = json.load(f)["packages"]["node_modules/emulators"]
+        notice = " ".join(read(os.path.join(out, "NOTICE.txt")).decode(
+            "ascii").split())
+        for said in (f"npm package emulators {pin['version']} ",
+                     f"licence is {pin['license']}, the GNU General Public "
+                     "License, version 2: emulators/LICENSE.txt",
+                     "https://github.com/js-dos/emulators,",
+                     "https://github.com/js-dos/dosbox-x,",
+                     "emulators/wdosbox-x.js is the package's "
+                     "dist/wdosbox-x.js, every byte of it unchanged, with a "
+                     "guard put in front of it: PELTRAX's web/sleepguard.js",
+                     "MIT license: see LICENSE.txt"):
+            self.assertIn(said, notice)
+
+        # The changed script: the package's, whole at its end, after the
+        # guard and the lines that say so.
+        served = read(os.path.join(out, "emulators", "wdosbox-x.js"))
+        package = read(os.path.join(EMULATORS, "dist", "wdosbox-x.js"))
+        guard = served[:len(served) - len(package)]
+        self.assertTrue(served.endswith(package))
+        self.assertTrue(guard.startswith(
+            b"// dist/wdosbox-x.js of the npm package emulators (GPL-2.0), "
+            b"changed by PELTRAX:\n"))
+        self.assertTrue(guard.endswith(
+            b"\n// The package's dist/wdosbox-x.js begins here and runs to "
+            b"the end, unchanged.\n"))
+        for name in ("emulators.js", "wdosbox-x.wasm"):
+            self.assertEqual(read(os.path.join(out, "emulators", name)),
+                             read(os.path.join(EMULATORS, "dist", name)), name)
 
     def test_floppy_image_holds_programs_and_documentation(self):
         image = os.path.join(DIST_DIR, IMAGE)
@@ -145,12 +225,25 @@ class Contents(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(os.path.join(SOURCE, "doc"))),
                          sorted(n for n in DOCS if n != "LICENSE.TXT"))
 
-    def test_same_commit_and_programs_make_the_same_bytes(self):
-        result = mkdist(self.tmp.name, build_programs())
+    def test_same_commit_programs_and_site_make_the_same_bytes(self):
+        # Copies of the programs and the site with other times and the
+        # modes a umask of 077 gives, zipped under that umask.
+        copies = os.path.join(self.tmp.name, "copies")
+        site = os.path.join(copies, "web")
+        shutil.copytree(WEB_DIR, site)
+        programs = [shutil.copy(p, copies) for p in build_programs()]
+        for d, _, files in os.walk(copies):
+            for f in files:
+                path = os.path.join(d, f)
+                os.chmod(path, 0o600)
+                os.utime(path, (1234567890, 1234567890))
+        out = os.path.join(self.tmp.name, "out")
+        result = mkdist(out, programs, web=site, umask=0o077)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(sorted(os.listdir(self.tmp.name)), sorted([ZIP, IMAGE]))
-        for n in (ZIP, IMAGE):
-            self.assertEqual(read(os.path.join(self.tmp.name, n)),
+        made = [ZIP, WEB_ZIP, IMAGE]
+        self.assertEqual(sorted(os.listdir(out)), sorted(made))
+        for n in made:
+            self.assertEqual(read(os.path.join(out, n)),
                              read(os.path.join(DIST_DIR, n)), n)
 
 
@@ -172,20 +265,23 @@ class Failures(unittest.TestCase):
             missing = os.path.join(tmp, "NWSIM.COM")
             cases = [
                 ("no program", build_programs()[:1] + [missing], SOURCE, None,
+                 None,
                  f"mkdist: cannot read {missing}: No such file or directory\n"),
-                ("no checkout", build_programs(), copy, None,
+                ("no checkout", build_programs(), copy, None, None,
                  f"mkdist: {copy} is not a git checkout with a commit; "
                  "the source archive is made from its HEAD\n"),
-                ("no mtools", build_programs(), SOURCE, no_mtools,
+                ("no site", build_programs(), SOURCE, None, copy,
+                 f"mkdist: {copy} holds no index.html: not the built page\n"),
+                ("no mtools", build_programs(), SOURCE, no_mtools, WEB_DIR,
                  "mkdist: mformat is not installed\n"),
             ]
-            for name, programs, source, env, message in cases:
+            for name, programs, source, env, web, message in cases:
                 with self.subTest(name):
                     out = os.path.join(tmp, "out-" + name.replace(" ", "-"))
                     os.mkdir(out)
                     with open(os.path.join(out, ZIP), "wb") as f:
                         f.write(b"an earlier release")
-                    result = mkdist(out, programs, source, env)
+                    result = mkdist(out, programs, source, env, web)
                     self.assertEqual((result.returncode, result.stdout,
                                       result.stderr), (1, "", message))
                     self.assertEqual(os.listdir(out), [ZIP])

@@ -17,7 +17,7 @@ import dostest  # noqa: E402
 import probes  # noqa: E402
 from texts import (ASSIGNED, DELETED, INSTALLED, NO_ROOT,  # noqa: E402
                    NWSIM_USAGE, REFUSAL, REMOVED, depth, installed,
-                   nwsim_says)
+                   nwsim_says, shown_lines)
 
 DOS_DIR = os.path.abspath(os.environ.get("PELTRAX_DOS_DIR", "build/dos"))
 # NWSIMX.COM is another build of NWSIM, made for these tests: its
@@ -456,13 +456,6 @@ def answer_rows():
             for r in doc_table("Drive  ")]
 
 
-def shown_lines(out):
-    """What a run shows, line by line, without the bell and blank
-    lines."""
-    text = out.replace(b"\x07", b"").replace(b"\r", b"").decode("cp437")
-    return [line for line in text.split("\n") if line]
-
-
 def pattern(message):
     """A documented message as a pattern: arg stands for any text, n and
     nn for digits, at least two for nn."""
@@ -556,6 +549,14 @@ class NwsimLongSession(unittest.TestCase):
 
 
 class ScriptsRun(unittest.TestCase):
+    def test_a_redirection_is_refused_in_its_own_terms(self):
+        run = subprocess.run([RUN, "? F: > NUL"], capture_output=True,
+                             env=dict(os.environ, PELTRAX_DOS_DIR=DOS_DIR))
+        self.assertEqual((run.returncode, run.stdout, run.stderr),
+                         (1, b"", b"run: what PELTRAX writes is what "
+                          b"scripts/run shows, so the arguments cannot "
+                          b"redirect it: leave out the >\n"))
+
     def test_arguments_as_typed_at_the_prompt(self):
         cases = [
             ("F:=SYS:%PATH%100%", b"SYS:%PATH%100%"),

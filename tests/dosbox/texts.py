@@ -36,3 +36,10 @@ def installed(version):
 def nwsim_says(text):
     """One of NWSIM's one-line messages."""
     return b"NWSIM: " + text.encode("cp437") + b"\r\n"
+
+
+def shown_lines(out):
+    """What a run shows, line by line, without the bell and blank
+    lines."""
+    text = out.replace(b"\x07", b"").replace(b"\r", b"").decode("cp437")
+    return [line for line in text.split("\n") if line]

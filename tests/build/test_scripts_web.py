@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""scripts/web serves build/web, or says in one line that it cannot have
+the port: run from a copy of it with stand-ins for scripts/deps and
+cmake, over a site of two files."""
+
+import os
+import signal
+import socket
+import subprocess
+import tempfile
+import unittest
+import urllib.request
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                      "scripts", "web")
+SITE = {"index.html": b"<!DOCTYPE html>\n<title>page</title>\n",
+        "emulators/x.js": b"// a script\n"}
+USAGE = "web: the port is a number from 0 to 65535: scripts/web [PORT]\n"
+
+
+class ScriptsWeb(unittest.TestCase):
+    def setUp(self):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        scripts = os.path.join(tmp.name, "scripts")
+        bin_dir = os.path.join(tmp.name, "bin")
+        os.makedirs(scripts)
+        os.makedirs(bin_dir)
+        with open(SCRIPT) as f:
+            stand_ins = {os.path.join(scripts, "web"): f.read()}
+        for path in (os.path.join(scripts, "deps"),
+                     os.path.join(bin_dir, "cmake")):
+            stand_ins[path] = "#!/bin/sh\nexit 0\n"
+        for path, text in stand_ins.items():
+            with open(path, "w") as f:
+                f.write(text)
+            os.chmod(path, 0o755)
+        for name, data in SITE.items():
+            path = os.path.join(tmp.name, "build", "web", name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+        self.script = os.path.join(scripts, "web")
+        self.env = dict(os.environ,
+                        PATH=bin_dir + os.pathsep + os.environ["PATH"])
+
+    def run_script(self, *args):
+        return subprocess.run([self.script, *args], env=self.env,
+                              stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, timeout=60)
+
+    def test_a_port_in_use_is_one_line_and_status_1(self):
+        with socket.socket() as busy:
+            busy.bind(("127.0.0.1", 0))
+            busy.listen()
+            port = busy.getsockname()[1]
+            run = self.run_script(str(port))
+        self.assertEqual(
+            (run.returncode, run.stdout, run.stderr),
+            (1, "", f"web: cannot serve on port {port} (Address already in "
+             "use); pick another with scripts/web PORT, or scripts/web 0 "
+             "for any free one\n"))
+
+    def test_a_port_that_is_none(self):
+        for port in ("x", "8o", "-1", "65536", "123456"):
+            with self.subTest(port=port):
+                run = self.run_script(port)
+                self.assertEqual((run.returncode, run.stdout, run.stderr),
+                                 (1, "", USAGE))
+
+    def test_serves_the_site_on_the_port_it_names(self):
+        server = subprocess.Popen([self.script, "0"], env=self.env,
+                                  stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, text=True)
+        try:
+            line = server.stdout.readline()
+            self.assertRegex(line, r"^PELTRAX in DOSBox-X: http://127\.0\.0\.1:"
+                             r"[1-9][0-9]*/ \(Ctrl-C ends the server\)\n$")
+            url = line.split()[3]
+            for path, name in (("", "index.html"),
+                               ("emulators/x.js", "emulators/x.js")):
+                with urllib.request.urlopen(url + path, timeout=30) as r:
+                    self.assertEqual(r.read(), SITE[name], name)
+        finally:
+            server.send_signal(signal.SIGINT)
+            out, err = server.communicate(timeout=30)
+        self.assertEqual((server.returncode, out), (0, ""))
+        self.assertNotIn("Traceback", err)
+
+
+if __name__ == "__main__":
+    unittest.main()
