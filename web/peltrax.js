@@ -161,9 +161,13 @@ function listen() {
   keyboard.addEventListener("beforeinput", onBeforeInput);
   keyboard.addEventListener("input", typeComposed);
   keyboard.addEventListener("compositionend", typeComposed);
+  // A paste whose text the page cannot read goes into the textarea,
+  // and is typed from there.
   keyboard.addEventListener("paste", (event) => {
+    const text = event.clipboardData && event.clipboardData.getData("text");
+    if (!text) return;
     event.preventDefault();
-    typeText(event.clipboardData.getData("text"));
+    typeText(text);
   });
   keyboard.addEventListener("pointerdown", wake);
   keyboard.addEventListener("focus", show);

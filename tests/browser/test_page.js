@@ -141,7 +141,13 @@ function dispatch(page, kind, list) {
       } else if (kind === "paste") {
         const data = new DataTransfer();
         data.setData("text/plain", item);
-        fire(new ClipboardEvent("paste", { bubbles: true, cancelable: true, clipboardData: data }));
+        // Firefox gives a script's paste event no text: the browser
+        // then puts it in the textarea.
+        if (!fire(new ClipboardEvent("paste", { bubbles: true, cancelable: true,
+                                               clipboardData: data }))) {
+          target.value += item;
+          fire(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+        }
       } else {
         const [how, text] = item;
         if (how === "composed") {
@@ -316,7 +322,7 @@ async function phone(browser) {
     await page.goto(url);
     await waitForTranscript(page, START, LIMIT_MS, stop);
     const box = await (await page.$("#dos")).boundingBox();
-    assert.ok(box.width >= 350, `the DOS screen is ${box.width} px wide`);
+    assert.ok(box.width >= 360, `the DOS screen is ${box.width} px wide`);
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     assert.strictEqual(await focused(page), "keyboard");
     await dispatch(page, "virtual", VIRTUAL);
