@@ -101,8 +101,9 @@ function typeText(text) {
 }
 
 // A printable key sends what it says (event.key), AltGr's characters
-// among them; the named keys and the Ctrl and Alt combinations go by
-// the key's place, a letter by the letter it makes.
+// and the keypad's digits among them; the named keys and the Ctrl and
+// Alt combinations go by the key's place, a letter by the letter it
+// makes.
 function onKeyDown(event) {
   if (event.isComposing || event.keyCode === 229 || event.metaKey) return;
   const { key, code, ctrlKey: ctrl, altKey: alt, shiftKey: shift } = event;
@@ -117,7 +118,9 @@ function onKeyDown(event) {
     return;
   const altGr = event.getModifierState("AltGraph") || (ctrl && alt);
   const mods = [ctrl && CTRL, alt && ALT, shift && SHIFT].filter(Boolean);
-  const named = code ? NAMED[code] : NAMED[key];
+  // The keypad's digits go by what they say: DOS's Num Lock is its own.
+  const digit = /^Numpad(\d|Decimal)$/.test(code) && [...key].length === 1;
+  const named = digit ? undefined : code ? NAMED[code] : NAMED[key];
   if (named !== undefined) {
     event.preventDefault();
     press([...mods, named]);

@@ -264,6 +264,14 @@ async function desktop(browser) {
         await p.keyboard.press("Backspace");
         await typeLine(p, "VER");
       }, line("VER", VER)],
+      // The keypad, whatever DOS's Num Lock.
+      [async (p) => {
+        await p.keyboard.type("ECHO ");
+        await dispatch(p, "keys", [["1", "Numpad1"], [".", "NumpadDecimal"], ["2", "Numpad2"],
+                                   ["-", "NumpadSubtract"], ["+", "NumpadAdd"], ["*", "NumpadMultiply"],
+                                   ["/", "NumpadDivide"], ["Enter", "NumpadEnter"]]
+          .map(([key, code]) => ({ key, code })));
+      }, line("ECHO 1.2-+*/", "1.2-+*/\n\n")],
       // Ctrl+V is left to the browser, whose paste types each line.
       [async (p) => {
         assert.deepStrictEqual(await dispatch(p, "keys", [{ key: "v", code: "KeyV", ctrlKey: true },
