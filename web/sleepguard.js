@@ -20,14 +20,38 @@
   Error.stackTraceLimit = Infinity;
 
   // Wasm frames as Chromium ("$func12", "wasm-function[12]"), Firefox
-  // and Safari ("wasm-function[12]") print them. With none found the
-  // stack cannot be judged, and the sleep goes ahead as it always did.
+  // and Safari ("wasm-function[12]") print them. A sleep is always
+  // called from wasm: a stack without a wasm frame is one this guard
+  // cannot read (its format changed), and a stack cut short (Firefox
+  // keeps its innermost 128 frames, whatever stackTraceLimit says) may
+  // hide the frames that matter. Neither is unwound; the first stack
+  // without a wasm frame is reported to the page, as an error of the
+  // emulator's, and on the console.
+  const KEPT_FRAMES = 128;
+  let sessionId = null;
+  let reported = false;
+  self.addEventListener("message", (e) => {
+    const props = e.data && e.data.props;
+    if (props && props.sessionId) sessionId = props.sessionId;
+  });
+
+  function unreadable(stack) {
+    if (reported) return;
+    reported = true;
+    const message = "the sleep guard finds no wasm frame on the stack, so DOSBox-X " +
+                    "cannot yield to the page: " + stack.split("\n").slice(0, 3).join(" | ");
+    console.error(message);
+    postMessage({ name: "ws-err", props: { tag: "sleepguard", message, sessionId } });
+  }
+
   function unwindable() {
     const frames = /\$func(\d+)|wasm-function\[(\d+)\]/g;
     const stack = new Error().stack;
-    for (let m; (m = frames.exec(stack));)
+    let found = 0;
+    for (let m; (m = frames.exec(stack)); found++)
       if (!instrumented.has(Number(m[1] || m[2]))) return false;
-    return true;
+    if (!found) unreadable(stack);
+    return found > 0 && stack.split("\n").length < KEPT_FRAMES;
   }
 
   // The emulator's syncSleep returns at once, without unwinding, until

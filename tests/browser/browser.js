@@ -1,6 +1,6 @@
 // What the browser test and the load report share: a static server for
-// the site, Debian's chromium found and started headless, and typing a
-// command line on the page's DOS screen.
+// the site, Debian's chromium or firefox found and started headless, and
+// typing a command line on the page's DOS screen.
 "use strict";
 
 const fs = require("fs");
@@ -15,10 +15,14 @@ const TYPES = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
 // Serves dir under http://127.0.0.1:PORT/PREFIX/ and records what was
 // asked: loaded (site paths fetched whole), served (also those only
 // looked at with HEAD) and refused (anything else, answered 404).
-// hidden: site paths to answer 404, as if missing.
-function serve(dir, prefix, hidden = []) {
+// Options: hidden, site paths to answer 404, as if missing; head, the
+// status to answer every HEAD with (a server that refuses HEAD: 405);
+// held, a site path whose second half waits until release() is called.
+function serve(dir, prefix, { hidden = [], head = 200, held = null } = {}) {
   const log = { loaded: [], served: [], refused: [] };
-  const server = http.createServer((req, res) => {
+  let release;
+  const released = new Promise((resolve) => { release = resolve; });
+  const server = http.createServer(async (req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
     const rel = decodeURIComponent(url.pathname).slice(prefix.length + 2);
     const file = path.join(dir, rel || "index.html");
@@ -31,46 +35,70 @@ function serve(dir, prefix, hidden = []) {
       return;
     }
     log.served.push(rel || "index.html");
+    if (req.method === "HEAD" && head !== 200) {
+      res.writeHead(head).end();
+      return;
+    }
     if (req.method === "GET") log.loaded.push(rel || "index.html");
+    const body = fs.readFileSync(file);
     res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] ||
-                                         "application/octet-stream" });
-    res.end(req.method === "HEAD" ? undefined : fs.readFileSync(file));
+                                         "application/octet-stream",
+                         "Content-Length": body.length });
+    if (req.method === "HEAD") return res.end();
+    if (rel === held) {
+      res.write(body.subarray(0, body.length >> 1));
+      await released;
+    }
+    res.end(body.subarray(rel === held ? body.length >> 1 : 0));
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () =>
-    resolve({ server, log,
+    resolve({ server, log, release,
               url: `http://127.0.0.1:${server.address().port}/${prefix}/` })));
 }
 
-// Debian's chromium binary itself (its /usr/bin/chromium wrapper script
-// prints a warning), PELTRAX_CHROMIUM if set, or a chromium on PATH.
-function findChromium() {
-  if (process.env.PELTRAX_CHROMIUM) return process.env.PELTRAX_CHROMIUM;
-  const candidates = ["/usr/lib/chromium/chromium"];
+// Debian's browser binary (its /usr/bin/chromium wrapper script prints
+// a warning), PELTRAX_CHROMIUM or PELTRAX_FIREFOX if set, or one on PATH.
+const BROWSERS = {
+  chromium: { env: "PELTRAX_CHROMIUM", files: ["/usr/lib/chromium/chromium"],
+              names: ["chromium", "chromium-browser"] },
+  firefox: { env: "PELTRAX_FIREFOX", files: ["/usr/lib/firefox-esr/firefox-esr"],
+             names: ["firefox-esr", "firefox"] },
+};
+
+function findBrowser(name) {
+  const { env, files, names } = BROWSERS[name];
+  if (process.env[env]) return process.env[env];
+  const candidates = [...files];
   for (const dir of (process.env.PATH || "").split(path.delimiter))
-    for (const name of ["chromium", "chromium-browser"])
-      candidates.push(path.join(dir, name));
+    for (const n of names) candidates.push(path.join(dir, n));
   const found = candidates.find((f) => fs.existsSync(f));
   if (!found)
-    throw new Error("chromium is not installed (scripts/deps installs " +
-                    "Debian's chromium; PELTRAX_CHROMIUM names another)");
+    throw new Error(`${name} is not installed (scripts/deps installs Debian's ` +
+                    `chromium and firefox-esr; ${env} names another)`);
   return found;
 }
 
-// A headless chromium with a profile of its own, which it removes when
-// closed. Without the background-networking flags chromium reaches out
-// to Google's hosts at start; as root it starts only without its sandbox.
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "peltrax-chromium-"));
-  const args = ["--headless=new", "--disable-gpu", "--disable-quic",
-                "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync",
-                "--disable-default-apps", "--disable-extensions",
-                "--metrics-recording-only", "--no-default-browser-check",
-                "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(), headless: true, userDataDir: profile,
-    args });
+// A headless chromium or firefox with a profile of its own, which it
+// removes when closed; firefox through WebDriver BiDi. Without the
+// background-networking flags chromium reaches out to Google's hosts at
+// start (puppeteer's own preferences keep firefox from reaching out);
+// as root chromium starts only without its sandbox.
+async function launch(name = "chromium") {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `peltrax-${name}-`));
+  const options = { browser: name === "chromium" ? "chrome" : name, executablePath: findBrowser(name), headless: true,
+                    userDataDir: profile };
+  if (name === "chromium") {
+    options.args = ["--headless=new", "--disable-gpu", "--disable-quic",
+                    "--no-first-run", "--disable-background-networking",
+                    "--disable-component-update", "--disable-sync",
+                    "--disable-default-apps", "--disable-extensions",
+                    "--metrics-recording-only", "--no-default-browser-check",
+                    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"];
+    if (process.getuid && process.getuid() === 0) options.args.push("--no-sandbox");
+  } else {
+    options.protocol = "webDriverBiDi";
+  }
+  const browser = await puppeteer.launch(options);
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -79,26 +107,10 @@ async function launch() {
   return browser;
 }
 
-// Keys by their place on a US keyboard, as the page sends them to DOS:
-// puppeteer's keyboard.type() would leave Shift up.
-const SHIFTED = { "?": "Slash", ":": "Semicolon", "_": "Minus", "+": "Equal",
-                  ">": "Period", "<": "Comma",
-                  "|": "Backslash", '"': "Quote" };
-const PLAIN = { " ": "Space", "/": "Slash", ";": "Semicolon", "=": "Equal",
-                "\\": "Backslash", "-": "Minus", ".": "Period", ",": "Comma",
-                "'": "Quote" };
-
+// Types by key value, as both browsers' drivers take it; the page sends
+// DOS the US key that makes each character.
 async function typeLine(page, text) {
-  for (const c of text) {
-    let code = PLAIN[c] || SHIFTED[c];
-    if (/[A-Za-z]/.test(c)) code = "Key" + c.toUpperCase();
-    if (/[0-9]/.test(c)) code = "Digit" + c;
-    if (!code) throw new Error(`no key for ${JSON.stringify(c)}`);
-    const shift = c in SHIFTED || /[A-Z]/.test(c);
-    if (shift) await page.keyboard.down("Shift");
-    await page.keyboard.press(code);
-    if (shift) await page.keyboard.up("Shift");
-  }
+  await page.keyboard.type(text);
   await page.keyboard.press("Enter");
 }
 

@@ -1,11 +1,11 @@
 // How long the browser page takes from its loading to PELTRAX's usage
-// text with the list of commands to try, in headless chromium:
+// text with the list of commands to try, in headless chromium or firefox:
 //
-//     node load_report.js SITE_DIR [RUNS]
+//     node load_report.js SITE_DIR [RUNS [chromium|firefox]]
 //
-// Each run starts a chromium with a new profile, as a first visit does
+// Each run starts the browser with a new profile, as a first visit does
 // (nothing cached, the emulator compiled anew), and loads the page once,
-// then once more in the same chromium (cached). Prints each run and the
+// then once more in the same browser (cached). Prints each run and the
 // medians against the budget; a report, not a test.
 "use strict";
 
@@ -34,14 +34,14 @@ const median = (xs) => {
 };
 
 async function main() {
-  const [site, runsArg] = process.argv.slice(2);
+  const [site, runsArg, name = "chromium"] = process.argv.slice(2);
   const runs = Number(runsArg || 7);
   const { server, url } = await serve(site, "peltrax");
   const first = [];
   const again = [];
   try {
     for (let i = 1; i <= runs; i++) {
-      const browser = await launch();
+      const browser = await launch(name);
       try {
         first.push(await load(browser, url));
         again.push(await load(browser, url));
@@ -55,7 +55,7 @@ async function main() {
     server.close();
   }
   const m = median(first);
-  console.log(`load to usage text, median of ${runs}: first visit ${m.toFixed(0)} ms, ` +
+  console.log(`${name}: load to usage text, median of ${runs}: first visit ${m.toFixed(0)} ms, ` +
               `again ${median(again).toFixed(0)} ms; budget ${BUDGET_MS} ms ` +
               `(first visit): ${m <= BUDGET_MS ? "met" : "OVER"}`);
 }

@@ -1,22 +1,26 @@
-// The browser page in headless chromium, served from a sub-folder of a
-// static server on 127.0.0.1:
+// The browser page in headless chromium or firefox, served from a
+// sub-folder of a static server on 127.0.0.1:
 //
-//     node test_page.js SITE_DIR OUT_DIR
+//     node test_page.js SITE_DIR OUT_DIR chromium|firefox
 //
-// One session types every PELTRAX request on the DOS screen and reads the
-// whole transcript after each; the page must ask for every file of the
-// site but its texts (licences, notice) and nothing else, link to each
-// text and show no error. Two more loads check what the status line says
-// when a file is missing and when the page is opened as a file. On a
-// failure a screenshot goes to OUT_DIR.
+// A desktop session types every PELTRAX request ahead of DOS, then the
+// Try list's requests as a French and a German keyboard send them, and
+// edits, pastes, taps, exits and rests, reading the whole transcript
+// after each; a phone-sized session types through a virtual keyboard.
+// The page must ask for every file of the site but its texts (licences,
+// notice) and nothing else, link to each text and show no error. Two
+// more loads check what the status line says when a file is missing and
+// when the page is opened as a file. Screenshots of both sessions go to
+// OUT_DIR, and one of a failure.
 "use strict";
 
 const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
-const { serve, launch, typeLine, status, waitForTranscript } = require("./browser");
+const { serve, launch, typeLine, transcript, status, waitForTranscript } =
+  require("./browser");
 
-const [SITE, OUT] = process.argv.slice(2);
+const [SITE, OUT, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
 const SITE_LIMIT = 12 * 1024 * 1024;
 
@@ -24,6 +28,12 @@ const SITE_LIMIT = 12 * 1024 * 1024;
 // the transcript reads once DOS has written the answer: the shell ends
 // each run with a line end, and the prompt after it shows only once its
 // line is typed.
+const TRY = ["PELTRAX F:=SYS:PUBLIC\\UTIL", "PELTRAX ? F:", "PELTRAX F:=SYS:NOWHERE",
+             "PELTRAX -DEL F:", "NWSIM /LIST"];
+const SHELL = `DOSBox-X command shell [Version jsdos SDL2]
+Copyright DOSBox-X Team. All rights reserved.
+
+`;
 const START = `NWSIM installed: NetWare shell 3.26
 
 PELTRAX V1.1
@@ -33,14 +43,18 @@ Usage : PELTRAX D:[=PATH]
  or   : PELTRAX ? [D:]
 
 Try:
-  PELTRAX F:=SYS:PUBLIC\\UTIL
-  PELTRAX ? F:
-  PELTRAX F:=SYS:NOWHERE
-  PELTRAX -DEL F:
-  NWSIM /LIST
+${TRY.map((t) => "  " + t + "\n").join("")}
+${SHELL}`;
+const VER = "DOSBox-X version jsdos (SDL2). Reported DOS version 5.00.\n\n";
+const listing = (f) => `NetWare shell 3.26, default drive F:
+A: local
+B: local
+C: local
+F: ${f}
+Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME SYS:HOME\\GUEST
+        SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED
 
 `;
-const BELL_LINE = "Path = 'SYS:NOWHERE'\n";
 const SESSION = [
   ["PELTRAX F:=SYS:PUBLIC\\UTIL", "Assign root successfull\n\n"],
   ["PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"],
@@ -52,16 +66,111 @@ const SESSION = [
   // copies, also carries what goes to standard output redirected.
   ["PELTRAX F:=SYS:LOGIN > OUT.TXT", "Assign root successfull\n\n"],
   ["TYPE OUT.TXT", "Assign root successfull\n\n"],
-  ["NWSIM /LIST", `NetWare shell 3.26, default drive F:
-A: local
-B: local
-C: local
-F: SYS:LOGIN, root SYS:LOGIN
-Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME SYS:HOME\\GUEST
-        SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED
-
-`],
+  ["NWSIM /LIST", listing("SYS:LOGIN, root SYS:LOGIN")],
 ];
+// The Try list's requests in turn, from F: rooted at SYS:LOGIN.
+const TRIED = [
+  "Assign root successfull\n\n",
+  "You are 0 level(s) below the assigned root\n",
+  "ERROR - Path not found!\nPath = 'SYS:NOWHERE'\n\n",
+  "Delete root successfull\n\n",
+  listing("SYS:PUBLIC\\UTIL"),
+].map((answer, i) => [TRY[i], answer]);
+const BELLS_TRIED = 1;
+
+// Key events as a French (AZERTY) and a German (QWERTZ) keyboard sends
+// them: each character's key code, "S" for Shift and "G" for AltGr,
+// which comes as the AltGraph modifier (Linux, macOS) or as Ctrl and Alt
+// (Windows). Capitals are typed with Shift, on the letter's own key
+// unless listed.
+const LAYOUTS = {
+  french: { altGr: "AltGraph", letters: { A: "KeyQ", Q: "KeyA", Z: "KeyW", W: "KeyZ",
+                                          M: "Semicolon" },
+            keys: { " ": "Space", ":": "Period", "=": "Equal", "\\": "G Digit8",
+                    "?": "S KeyM", "-": "Digit6", "/": "S Period" } },
+  german: { altGr: "Ctrl+Alt", letters: { Z: "KeyY", Y: "KeyZ" },
+            keys: { " ": "Space", ":": "S Period", "=": "S Digit0", "\\": "G Minus",
+                    "?": "S Minus", "-": "Slash", "/": "S Digit7" } },
+};
+
+// The events of a line typed on a layout, and Enter: each a keydown's
+// init dictionary; Shift and AltGr are pressed first as their own keys.
+function layoutEvents(layout, line) {
+  const { altGr, letters, keys } = LAYOUTS[layout];
+  const events = [];
+  for (const key of line) {
+    const spec = /[A-Z]/.test(key) ? "S " + (letters[key] || "Key" + key) : keys[key];
+    const [, mods = "", code] = /^(?:([SG]) )?(\w+)$/.exec(spec);
+    const shiftKey = mods.includes("S");
+    const g = mods.includes("G");
+    const ctrlKey = g && altGr === "Ctrl+Alt";
+    const modifierAltGraph = g && altGr === "AltGraph";
+    if (shiftKey) events.push({ key: "Shift", code: "ShiftLeft", shiftKey });
+    if (ctrlKey) events.push({ key: "Control", code: "ControlLeft", ctrlKey });
+    if (g) events.push({ key: modifierAltGraph ? "AltGraph" : "Alt", code: "AltRight",
+                         ctrlKey, altKey: ctrlKey, modifierAltGraph });
+    events.push({ key, code, shiftKey, ctrlKey, altKey: ctrlKey, modifierAltGraph });
+  }
+  events.push({ key: "Enter", code: "Enter" });
+  return events;
+}
+
+// What a phone's virtual keyboard sends for text: whole words composed,
+// keys with no code and text in beforeinput or input, and Enter with an
+// empty code.
+const VIRTUAL = [
+  ["composed", "PELTRAX"],
+  ["beforeinput", " "],
+  ["unidentified", "?"],
+  ["input", " F:"],
+  ["enter", ""],
+];
+
+// Dispatches the events in the page on its textarea, as a keyboard or
+// an input method would; returns the keydowns (by key) left to the
+// browser, which a page that takes them prevents.
+function dispatch(page, kind, list) {
+  return page.evaluate((kind, list) => {
+    const target = document.getElementById("keyboard");
+    const fire = (event) => (target.dispatchEvent(event), event.defaultPrevented);
+    const key = (init) => fire(new KeyboardEvent("keydown",
+      { bubbles: true, cancelable: true, ...init }));
+    const left = [];
+    for (const item of list) {
+      if (kind === "keys") {
+        if (!key(item) && !/^(Shift|Control|Alt|AltGraph)$/.test(item.key)) left.push(item.key);
+      } else if (kind === "paste") {
+        const data = new DataTransfer();
+        data.setData("text/plain", item);
+        // Firefox gives a script's paste event no text: the browser
+        // then puts it in the textarea.
+        if (!fire(new ClipboardEvent("paste", { bubbles: true, cancelable: true,
+                                               clipboardData: data }))) {
+          target.value += item;
+          fire(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+        }
+      } else {
+        const [how, text] = item;
+        if (how === "composed") {
+          fire(new CompositionEvent("compositionstart", { bubbles: true }));
+          target.value = text;
+          fire(new InputEvent("input", { bubbles: true, isComposing: true,
+                                         inputType: "insertCompositionText", data: text }));
+          fire(new CompositionEvent("compositionend", { bubbles: true, data: text }));
+        } else if (how === "enter") {
+          key({ key: "Enter", code: "" });
+        } else {
+          if (how === "unidentified") key({ key: "Unidentified", code: "" });
+          const init = { bubbles: true, cancelable: true, inputType: "insertText", data: text };
+          if (how !== "input" && fire(new InputEvent("beforeinput", init))) continue;
+          target.value += text;
+          fire(new InputEvent("input", init));
+        }
+      }
+    }
+    return left;
+  }, kind, list);
+}
 
 function siteFiles(dir, prefix = "") {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
@@ -71,8 +180,10 @@ function siteFiles(dir, prefix = "") {
 
 // Page errors, console errors (a refused script or request among them)
 // and requests that leave the site, which are stopped. stop fails at the
-// first page error: a trap of the emulator ends the session.
-async function watch(browser, site) {
+// first page error: a trap of the emulator ends the session. expected:
+// console errors that the session brings about (the browser's word on a
+// refused request).
+async function watch(browser, site, expected = /^$/) {
   const page = await browser.newPage();
   const trouble = [];
   let fail;
@@ -83,7 +194,7 @@ async function watch(browser, site) {
     fail(new Error(`page error: ${e.message}`));
   });
   page.on("console", (m) => {
-    if (m.type() === "error") trouble.push(`console error: ${m.text()}`);
+    if (m.type() === "error" && !expected.test(m.text())) trouble.push(`console error: ${m.text()}`);
   });
   await page.setRequestInterception(true);
   page.on("request", (r) => {
@@ -98,25 +209,103 @@ async function watch(browser, site) {
   return { page, trouble, stop };
 }
 
-async function session(browser) {
-  const { server, log, url } = await serve(SITE, "tools/peltrax");
-  const { page, trouble, stop } = await watch(browser, url);
+const waitForStatus = (page, want) => page.waitForFunction(
+  (want) => new RegExp(want).test(document.getElementById("status").textContent),
+  { timeout: LIMIT_MS, polling: 50 }, want.source).catch(async (e) =>
+  assert.fail(`the status reads ${JSON.stringify(await status(page))}, not ${want} (${e.message})`));
+
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+const RUNNING = /^Running: tap or click the screen to type\.$/;
+const TYPING = /^Running: the DOS screen has the keyboard \(F10 gives it back\)\.$/;
+
+// Runs steps, each [what it does (a function of the page), what the
+// transcript then adds], waiting for the whole transcript after each.
+async function run(page, stop, text, steps) {
+  for (const [act, added] of steps) {
+    await act(page);
+    text += added;
+    await waitForTranscript(page, text, LIMIT_MS, stop);
+  }
+  return text;
+}
+
+const line = (l, answer) => `C:\\>${l}\n${answer}`;
+
+async function desktop(browser) {
+  // A server that refuses HEAD, and holds the emulator's second half
+  // until the page has shown how far it is.
+  const { server, log, url, release } = await serve(SITE, "tools/peltrax",
+    { head: 405, held: "emulators/wdosbox-x.wasm" });
+  const { page, trouble, stop } = await watch(browser, url, /status of 405/);
   try {
+    await page.setViewport({ width: 1024, height: 900 });
     await page.goto(url);
-    let text = START;
-    await waitForTranscript(page, text, LIMIT_MS, stop);
-    await page.click("#screen");
-    assert.strictEqual(await status(page), "Running: the DOS screen has the keyboard.");
-    for (const [line, answer] of SESSION) {
-      await typeLine(page, line);
-      text += `C:\\>${line}\n${answer}`;
-      // Once the line with the bell shows, the next command is typed at
-      // once: the page keeps its keys until the bell has sounded.
-      const bell = answer.indexOf(BELL_LINE);
-      const shown = bell < 0 ? 0 : answer.length - bell - BELL_LINE.length;
-      await waitForTranscript(page, text.slice(0, text.length - shown), LIMIT_MS, stop);
-    }
-    await waitForTranscript(page, text, LIMIT_MS, stop);
+    await waitForStatus(page, /^Loading DOSBox-X: [\d.]+ of [\d.]+ MB \(\d+%\)$/);
+    release();
+    await waitForTranscript(page, START, LIMIT_MS, stop);
+    await waitForStatus(page, RUNNING);
+    assert.deepStrictEqual(await page.$$eval("#try button", (b) => b.map((e) => e.textContent)),
+                           TRY);
+    await page.click("#dos");
+    await waitForStatus(page, TYPING);
+
+    let text = await run(page, stop, START, [
+      // Every request typed at once: the page keeps the keys until DOS
+      // reads them, through the bell of the one that fails.
+      [async (p) => { for (const [l] of SESSION) await typeLine(p, l); },
+       SESSION.map(([l, answer]) => line(l, answer)).join("")],
+      ...["french", "german"].map((layout) => [async (p) => {
+        for (const [l] of TRIED)
+          assert.deepStrictEqual(await dispatch(p, "keys", layoutEvents(layout, l)), []);
+      }, TRIED.map(([l, answer]) => line(l, answer)).join("")]),
+      // Backspace as DOS took it.
+      [async (p) => {
+        await p.keyboard.type("XX");
+        await p.keyboard.press("Backspace");
+        await p.keyboard.press("Backspace");
+        await typeLine(p, "VER");
+      }, line("VER", VER)],
+      // The keypad, whatever DOS's Num Lock.
+      [async (p) => {
+        await p.keyboard.type("ECHO ");
+        await dispatch(p, "keys", [["1", "Numpad1"], [".", "NumpadDecimal"], ["2", "Numpad2"],
+                                   ["-", "NumpadSubtract"], ["+", "NumpadAdd"], ["*", "NumpadMultiply"],
+                                   ["/", "NumpadDivide"], ["Enter", "NumpadEnter"]]
+          .map(([key, code]) => ({ key, code })));
+      }, line("ECHO 1.2-+*/", "1.2-+*/\n\n")],
+      // Ctrl+V is left to the browser, whose paste types each line.
+      [async (p) => {
+        assert.deepStrictEqual(await dispatch(p, "keys", [{ key: "v", code: "KeyV", ctrlKey: true },
+                                                          { key: "Insert", code: "Insert", shiftKey: true }]),
+                               ["v", "Insert"]);
+        await dispatch(p, "paste", ["PELTRAX F:=SYS:PUBLIC\r\nPELTRAX -DEL F:\n"]);
+      }, line("PELTRAX F:=SYS:PUBLIC", "Assign root successfull\n\n") +
+         line("PELTRAX -DEL F:", "Delete root successfull\n\n")],
+      [(p) => p.click("#try li:nth-child(2) button"), line("PELTRAX ? F:", "No root assigned\n")],
+      // EXIT ends the shell, and the autoexec starts another.
+      [async (p) => {
+        await p.click("#dos");
+        await typeLine(p, "EXIT");
+      }, line("EXIT", "\n" + SHELL)],
+    ]);
+    assert.strictEqual(await page.$eval("#dos", (e) => e.dataset.bells),
+                       String(1 + 2 * BELLS_TRIED), "a flash for every bell");
+    assert.doesNotMatch(text, /[\x00-\x09\x0b-\x1f\x7f]/, "no control characters");
+
+    // Left alone at the prompt it rests; the next key wakes it.
+    await page.focus("#keyboard");
+    await waitForStatus(page, /^Resting while idle: the next key, tap or paste wakes DOS\.$/);
+    text = await run(page, stop, text, [[(p) => typeLine(p, "VER"), line("VER", VER)]]);
+    await waitForStatus(page, TYPING);
+    await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-desktop.png`) });
+
+    // Tab stays DOS's; F10 gives the keyboard back.
+    await page.keyboard.press("Tab");
+    assert.strictEqual(await focused(page), "keyboard");
+    await page.keyboard.press("F10");
+    assert.notStrictEqual(await focused(page), "keyboard");
+    await waitForStatus(page, RUNNING);
+
     assert.deepStrictEqual(trouble, []);
     // The texts (the licences and the notice) are there to be read, not
     // loaded: the page links to each, and each is served as it is.
@@ -136,32 +325,55 @@ async function session(browser) {
                                    fs.readFileSync(path.join(SITE, text), "utf8")], text);
     }
   } catch (e) {
-    const shot = path.join(OUT, "browser-failure.png");
+    const shot = path.join(OUT, `browser-${BROWSER}-failure.png`);
     await page.screenshot({ path: shot }).catch(() => {});
     e.message += `\n(trouble: ${JSON.stringify(trouble)}; screenshot: ${shot})`;
     throw e;
   } finally {
+    await page.close();
+    server.close();
+  }
+}
+
+// A phone: a tap on the screen, then a virtual keyboard's text and Enter.
+async function phone(browser) {
+  const { server, url } = await serve(SITE, "peltrax");
+  const { page, trouble, stop } = await watch(browser, url);
+  try {
+    await page.setViewport({ width: 390, height: 844, hasTouch: true,
+                             isMobile: BROWSER === "chromium" });
+    await page.goto(url);
+    await waitForTranscript(page, START, LIMIT_MS, stop);
+    const box = await (await page.$("#dos")).boundingBox();
+    assert.ok(box.width >= 360, `the DOS screen is ${box.width} px wide`);
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    assert.strictEqual(await focused(page), "keyboard");
+    await dispatch(page, "virtual", VIRTUAL);
+    await waitForTranscript(page, START + line("PELTRAX ? F:", "No root assigned\n"),
+                            LIMIT_MS, stop);
+    await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-phone.png`),
+                            fullPage: true });
+    assert.deepStrictEqual(trouble, []);
+  } finally {
+    await page.close();
     server.close();
   }
 }
 
 // The status line when the page cannot start, and nothing else asked.
 async function cannotStart(browser) {
-  const { server, url } = await serve(SITE, "peltrax", ["emulators/wdosbox-x.wasm",
-                                                       "NWSIM.COM"]);
+  const { server, url } = await serve(SITE, "peltrax",
+    { hidden: ["emulators/wdosbox-x.wasm", "NWSIM.COM"] });
   try {
     const cases = [
-      [url, "Missing from the site: emulators/wdosbox-x.wasm, NWSIM.COM"],
+      [url, /^Missing from the site: emulators\/wdosbox-x\.wasm, NWSIM\.COM$/],
       ["file://" + path.resolve(SITE, "index.html"),
-       "This page cannot load its files from a file:// address: open it " +
-       "through a web server, e.g. scripts/web"],
+       /^This page cannot load its files from a file:\/\/ address: open it through a web server, e\.g\. scripts\/web$/],
     ];
     for (const [where, said] of cases) {
       const page = await browser.newPage();
       await page.goto(where);
-      await page.waitForFunction((s) => document.getElementById("status").textContent === s,
-                                 { timeout: LIMIT_MS }, said)
-        .catch(async () => assert.fail(`${where}: the status reads ${await status(page)}`));
+      await waitForStatus(page, said);
       await page.close();
     }
   } finally {
@@ -175,14 +387,16 @@ async function main() {
   assert.ok(size <= SITE_LIMIT, `the site is ${size} bytes, over ${SITE_LIMIT}`);
   assert.deepStrictEqual(files.filter((f) => /jspi|\.map$|\.symbols$/.test(f)), []);
 
-  const browser = await launch();
+  const browser = await launch(BROWSER);
   try {
-    await session(browser);
+    await desktop(browser);
+    await phone(browser);
     await cannotStart(browser);
   } finally {
     await browser.close();
   }
-  console.log(`browser page: ${files.length} files, ${size} bytes; every request answered`);
+  console.log(`browser page in ${BROWSER}: ${files.length} files, ${size} bytes; ` +
+              "every request answered");
 }
 
 main().catch((e) => {
