@@ -2,14 +2,11 @@
 #include <stdlib.h>
 
 #include "peltrax.h"
+#include "texts.h"
 
 void show_usage()
 {
-	printf("PELTRAX V1.1\n"
-	       "Usage : PELTRAX D:[=PATH]\n"
-	       " or   : PELTRAX [D:=]PATH\n"
-	       " or   : PELTRAX -DEL [D:]\n"
-	       " or   : PELTRAX ? [D:]");
+	printf(USAGE_TEXT);
 	exit(0);
 }
 
@@ -72,7 +69,7 @@ void parse_command_line(int argc, char **argv)
 	 * storage and nothing has written to it yet. */
 	request.function = AssignRoot;
 	if (!check_shell_version()) {
-		printf("\nWrong NetWare Shell Version\n%c", BELL);
+		printf(SHELL_VERSION_TEXT);
 		exit(1);
 	}
 

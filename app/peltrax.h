@@ -5,7 +5,6 @@
 #include <stdint.h>
 #include "../shell/shell.h"
 
-const char BELL = 7;
 const int PATH_BUFFER_SIZE = 128;
 
 /* The request this run makes; filled by the command line, read by the

@@ -19,7 +19,7 @@ set(DOS_CODE_FLAGS
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-builtin
     -fomit-frame-pointer -mregparm=3 -freg-struct-return
     -mpreferred-stack-boundary=2 -malign-data=abi -ffunction-sections
-    -fdata-sections
+    -fdata-sections -fno-ree -fno-tree-loop-ivcanon
     --param=min-pagesize=0 -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -std=gnu++17 -Wall -Wextra -Werror)
 set(DOS_INCLUDES
