@@ -25,7 +25,7 @@ static void take_drive(const char *b)
 	if (!b)
 		return;
 	if (b[1] != ':')
-		show_usage();
+		return show_usage();
 	request.drive = drive_number(b[0]);
 }
 
@@ -54,13 +54,15 @@ static void take_path(const char *text)
 
 	for (int i = -n; (request.path[n + i] = text[n + i]) != '\0';)
 		if (++i == 0)
-			show_usage();
+			return show_usage();
 }
 
 void parse_command_line(int argc, char **argv)
 {
-	if (argc < 2)
+	if (argc < 2) {
 		show_usage();
+		__builtin_unreachable(); /* it does not return */
+	}
 
 	/* The list ends with a null pointer, so B is null when missing. */
 	const char *a = argv[1], *b = argv[2];

@@ -13,7 +13,9 @@ set(DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 # With LTO, code generation happens again at link time, so the link
 # gets the same flags as the compile.  -malign-data=abi: static data
 # aligned only as its type needs, not to 32 bytes as for a cache line;
-# the start-up clears that fill in .bss with the rest.
+# the start-up clears that fill in .bss with the rest.  -fno-ree and
+# -fno-tree-loop-ivcanon: no zero extension moved ahead and no short
+# loop unrolled, each a few bytes fewer.
 set(DOS_CODE_FLAGS
     -m16 -march=i386 -Oz -ffreestanding -fno-pic -fno-stack-protector
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-builtin
@@ -73,8 +75,11 @@ function(dos_program name)
     set(P_LINK_SCRIPT ${DOS_LINK_SCRIPT})
   endif()
   set(flags ${DOS_CODE_FLAGS})
+  # With LTO the program's code comes out in one section, its routines
+  # in the order of the sources, so that a jump from one to another
+  # can be short.
   if(P_LTO)
-    list(APPEND flags -flto)
+    list(APPEND flags -flto -fno-function-sections -fno-reorder-functions)
   endif()
   set(obj_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}.obj)
   dos_objects(resident ${obj_dir}/resident "${flags}" ${P_RESIDENT})
