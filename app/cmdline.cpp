@@ -35,12 +35,10 @@ static void take_drive(const char *b)
  * included. */
 static bool is_delete(const char *a)
 {
-	static const char del[] = "-DEL";
-
-	if (a[0] != del[0])
+	if (a[0] != '-')
 		return false;
-	for (int i = 1; i < 4; i++)
-		if ((a[i] ^ del[i]) & ~0x20)
+	for (const char *d = "DEL"; *d; d++)
+		if ((*++a ^ *d) & ~0x20)
 			return false;
 	return true;
 }

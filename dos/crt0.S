@@ -59,8 +59,8 @@ _start:
 	movw	$0x80, %si
 	lodsb
 	andb	$0x7F, %al		/* the tail ends before 100h */
-	xchgw	%ax, %cx
-	xorl	%edx, %edx
+	xchgw	%ax, %cx		/* EAX = 0: CX was, after REP STOSL */
+	cltd
 	movw	$1, %bp			/* argc */
 	jcxz	9f
 	/* The long way: the first character of an argument, and the
