@@ -1,23 +1,27 @@
 /* Makes, from the table of texts, the forms the programs store; run by
  * the build:
  *
- *     pack_texts HOST.cpp DOS.S
+ *     pack_texts host OUT.cpp     the texts as the host build prints them
+ *     pack_texts dos OUT.S        as PELTRAX.COM stores them
  *
- * HOST.cpp holds the texts as they are printed, each %c the bell
- * itself.  DOS.S holds them as PELTRAX.COM stores them for the short
- * printf (dos/printf_short.S): the same, but where a byte from 80h up
- * stands for the bytes that far, less 80h, into printf_texts, up to
- * their NUL.  Such a reference is one byte for a piece that several
- * texts share, stored once: at the end of a text that holds it whole,
- * or by itself.  Pieces are taken greedily, the one that saves the most
- * bytes first.  Every text that holds a piece is laid out first, so
- * that the pieces lie in the first 128 bytes. */
+ * In both each %c is the bell itself.  In PELTRAX.COM's form, for the
+ * short printf (dos/printf_short.S), a byte from 80h up stands for the
+ * bytes that far, less 80h, into printf_texts, up to their NUL: a piece
+ * that several texts share is stored once, at the end of a text that
+ * holds it whole or by itself, and the others refer to it.
+ *
+ * Which pieces: at each step the few that save the most bytes now are
+ * each tried, followed by the greedy choice (the one that saves most)
+ * to the end, and the one that ends in the fewest bytes is taken.  The
+ * strings that hold pieces are laid out first, so that the pieces lie
+ * in the first 128 bytes. */
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,8 @@
 /* A reference costs some 35 instructions each time it is printed, so a
  * piece must save at least this many bytes. */
 const int MIN_SAVING = 4;
+/* How many choices are followed to the end at each step. */
+const size_t TRIES = 16;
 const unsigned char REFERENCE = 0x80;
 
 /* One NUL-terminated string of the stored block: a text, or a piece
@@ -149,43 +155,49 @@ static void take(const std::string &piece)
 	pieces.push_back(Piece{h, n});
 }
 
-static void pack()
+/* Every piece worth taking now, the one that saves most first.  A piece
+ * must be found twice in all the bytes, once where it can be replaced. */
+static std::vector<std::string> candidates()
 {
-	for (;;) {
-		std::set<std::string> candidates;
-		for (const Stored &t : block)
-			for (size_t i = 0; i < t.kept; i++)
-				for (size_t n = 1; i + n <= t.kept &&
-						   plain(t.bytes, i + n - 1);
-				     n++)
-					if (n > 1)
-						candidates.insert(
-						    t.bytes.substr(i, n));
-		int best = MIN_SAVING - 1;
-		std::string pick;
-		for (const std::string &c : candidates) {
-			int n = saving(c);
-			if (n > best) {
-				best = n;
-				pick = c;
+	std::map<std::string, std::pair<int, int>> found; /* all, free */
+	for (const Stored &t : block)
+		for (size_t i = 0; i < t.bytes.size(); i++)
+			for (size_t n = 2;
+			     plain(t.bytes, i) && i + n <= t.bytes.size() &&
+			     plain(t.bytes, i + n - 1);
+			     n++) {
+				auto &f = found[t.bytes.substr(i, n)];
+				f.first++;
+				f.second += i + n <= t.kept;
 			}
-		}
-		if (pick.empty())
-			return;
-		take(pick);
+	std::vector<std::pair<int, std::string>> by_saving;
+	for (const auto &f : found) {
+		if (f.second.first < 2 || f.second.second == 0)
+			continue;
+		int n = saving(f.first);
+		if (n >= MIN_SAVING)
+			by_saving.push_back({n, f.first});
 	}
+	std::stable_sort(by_saving.begin(), by_saving.end(),
+			 [](auto &a, auto &b) { return a.first > b.first; });
+	std::vector<std::string> v;
+	for (auto &c : by_saving)
+		v.push_back(c.second);
+	return v;
 }
 
 /* The order of the stored block: first the strings that hold pieces,
  * the one whose last piece starts nearest its end first, which puts
  * the pieces as low as they can go; then the rest in the table's
- * order.  Gives each string's offset. */
-static std::vector<size_t> lay_out(std::vector<size_t> &order)
+ * order.  Gives each string's offset in `offset`, and whether every
+ * piece lies in the first 128 bytes. */
+static bool lay_out(std::vector<size_t> &order, std::vector<size_t> &offset)
 {
 	std::vector<size_t> last(block.size(), 0);
 	for (const Piece &p : pieces)
 		if (last[p.stored] == 0 || p.from_end < last[p.stored])
 			last[p.stored] = p.from_end;
+	order.clear();
 	for (size_t s = 0; s < block.size(); s++)
 		if (last[s])
 			order.push_back(s);
@@ -195,7 +207,7 @@ static std::vector<size_t> lay_out(std::vector<size_t> &order)
 		if (!last[s])
 			order.push_back(s);
 
-	std::vector<size_t> offset(block.size());
+	offset.assign(block.size(), 0);
 	size_t at = 0;
 	for (size_t s : order) {
 		offset[s] = at;
@@ -205,8 +217,50 @@ static std::vector<size_t> lay_out(std::vector<size_t> &order)
 		if (offset[p.stored] + block[p.stored].bytes.size() -
 			p.from_end >=
 		    REFERENCE)
+			return false;
+	return true;
+}
+
+/* The bytes the block takes, or SIZE_MAX when its pieces do not fit. */
+static size_t stored_size()
+{
+	std::vector<size_t> order, offset;
+	if (!lay_out(order, offset))
+		return SIZE_MAX;
+	size_t n = 0;
+	for (const Stored &t : block)
+		n += t.bytes.size() + 1;
+	return n;
+}
+
+/* The greedy choice, to the end. */
+static void greedy()
+{
+	for (std::vector<std::string> c; !(c = candidates()).empty();)
+		take(c[0]);
+}
+
+static void pack()
+{
+	for (std::vector<std::string> c; !(c = candidates()).empty();) {
+		size_t best = SIZE_MAX;
+		std::string pick;
+		for (size_t i = 0; i < c.size() && i < TRIES; i++) {
+			const std::vector<Stored> b = block;
+			const std::vector<Piece> p = pieces;
+			take(c[i]);
+			greedy();
+			if (stored_size() < best) {
+				best = stored_size();
+				pick = c[i];
+			}
+			block = b;
+			pieces = p;
+		}
+		if (pick.empty())
 			fail("the shared pieces do not fit in 128 bytes");
-	return offset;
+		take(pick);
+	}
 }
 
 /* A string literal of s for C++ or, with `gas`, for the assembler,
@@ -240,48 +294,48 @@ static void write_host(FILE *f)
 {
 	fprintf(f, "%s#include \"texts.h\"\n\n", HEADER);
 	for (const Stored &t : block)
-		if (t.name)
-			fprintf(f, "const char %s[] = %s;\n", t.name,
-				quoted(t.bytes).c_str());
+		fprintf(f, "const char %s[] = %s;\n", t.name,
+			quoted(t.bytes).c_str());
+}
+
+/* One string of the block: its runs of text, and each reference with
+ * the piece it stands for in a comment. */
+static void write_stored(FILE *f, const Stored &t,
+			 const std::vector<size_t> &offset)
+{
+	if (t.name)
+		fprintf(f, "\t.globl %s\n%s:\n", t.name, t.name);
+	size_t from = 0;
+	for (size_t i = 0; i <= t.bytes.size(); i++) {
+		unsigned char c = i < t.bytes.size() ? t.bytes[i] : 0;
+		if (c && c < REFERENCE)
+			continue;
+		if (i > from)
+			fprintf(f, "\t.ascii\t%s\n",
+				quoted(t.bytes.substr(from, i - from), true)
+				    .c_str());
+		from = i + 1;
+		if (!c)
+			break;
+		const Piece &p = pieces[c - REFERENCE];
+		const std::string &in = block[p.stored].bytes;
+		size_t at = in.size() - p.from_end;
+		fprintf(f, "\t.byte\t0x%02zx\t/* %s */\n",
+			REFERENCE + offset[p.stored] + at,
+			quoted(in.substr(at)).c_str());
+	}
+	fprintf(f, "\t.byte\t0\n");
 }
 
 static void write_dos(FILE *f)
 {
-	std::vector<size_t> order;
-	std::vector<size_t> offset = lay_out(order);
-	fprintf(f,
-		"%s\n\t.section .rodata.texts, \"a\"\n"
-		"\t.globl printf_texts\nprintf_texts:\n",
-		HEADER);
-	for (size_t s : order) {
-		const Stored &t = block[s];
-		if (t.name)
-			fprintf(f, "\t.globl %s\n%s:\n", t.name, t.name);
-		size_t from = 0;
-		for (size_t i = 0; i <= t.bytes.size(); i++) {
-			unsigned char c = i < t.bytes.size() ? t.bytes[i] : 0;
-			if (c && c < REFERENCE)
-				continue;
-			if (i > from)
-				fprintf(
-				    f, "\t.ascii\t%s\n",
-				    quoted(t.bytes.substr(from, i - from), true)
-					.c_str());
-			from = i + 1;
-			if (!c)
-				break;
-			const Piece &p = pieces[c - REFERENCE];
-			const Stored &at = block[p.stored];
-			size_t o =
-			    offset[p.stored] + at.bytes.size() - p.from_end;
-			fprintf(f, "\t.byte\t0x%02zx\t/* %s */\n",
-				REFERENCE + o,
-				quoted(at.bytes.substr(at.bytes.size() -
-						       p.from_end))
-				    .c_str());
-		}
-		fprintf(f, "\t.byte\t0\n");
-	}
+	std::vector<size_t> order, offset;
+	pack();
+	lay_out(order, offset);
+	fprintf(f, "%s\n\t.section .rodata.texts, \"a\"\n", HEADER);
+	fprintf(f, "\t.globl printf_texts\nprintf_texts:\n");
+	for (size_t s : order)
+		write_stored(f, block[s], offset);
 	fprintf(f, "\n\t.section .note.GNU-stack, \"\", @progbits\n");
 }
 
@@ -293,8 +347,9 @@ int main(int argc, char **argv)
 	} table[] = {PELTRAX_TEXTS(PELTRAX_TABLE_ROW)};
 #undef PELTRAX_TABLE_ROW
 
-	if (argc != 3)
-		fail("usage: pack_texts HOST.cpp DOS.S");
+	bool host = argc == 3 && strcmp(argv[1], "host") == 0;
+	if (argc != 3 || (!host && strcmp(argv[1], "dos") != 0))
+		fail("usage: pack_texts host|dos OUT");
 	for (const auto &row : table) {
 		std::string s;
 		for (const char *p = row.text; *p; p++) {
@@ -307,16 +362,14 @@ int main(int argc, char **argv)
 		}
 		block.push_back(Stored{row.name, s, s.size()});
 	}
-	FILE *host = fopen(argv[1], "w");
-	if (!host)
-		fail("cannot write the host texts");
-	write_host(host);
-	pack();
-	FILE *dos = fopen(argv[2], "w");
-	if (!dos)
-		fail("cannot write the DOS texts");
-	write_dos(dos);
-	if (fclose(host) || fclose(dos))
+	FILE *f = fopen(argv[2], "w");
+	if (!f)
+		fail("cannot write the texts");
+	if (host)
+		write_host(f);
+	else
+		write_dos(f);
+	if (fclose(f))
 		fail("cannot write the texts");
 	return 0;
 }

@@ -3,6 +3,12 @@
  * that segment; the C++ code needs a 386, so the CPU is checked first. */
 #undef i386 /* a predefined macro, and an architecture name here */
 
+	/* The argument list and its text: written before they are read,
+	 * so not cleared. */
+	.section .noinit, "aw", @nobits
+text:	.space	128		/* 127 tail bytes and a last NUL */
+args:	.space	4 * 66		/* name, at most 64 arguments, end */
+
 	.section .text.start, "ax"
 	.code16
 	.globl _start
@@ -55,7 +61,8 @@ _start:
 	 * NUL.  The upper halves of EDI and EDX stay zero, so EDI is the
 	 * 32-bit pointer to the argument being made. */
 	movw	$args, %bx
-	movl	$text, %edi
+	pushw	%bx
+	leal	text - args(%bx), %edi	/* the 16-bit sum, zero-extended */
 	movw	$0x80, %si
 	lodsb
 	andb	$0x7F, %al		/* the tail ends before 100h */
@@ -94,15 +101,16 @@ _start:
 	loop	7f			/* on the short way */
 	/* EAX is zero but for AL: cleared for REP STOSL, then given its
 	 * count, run down to 0, and LODSB writes only AL. */
-9:	movl	%edi, args
-	movb	$0, %al
-	stosb
+9:	movb	$0, %al
 	movl	%eax, 4(%bx)
+	popw	%bx
+	movl	%edi, (%bx)
+	stosb
 
 	/* exit(dos_main(argc, argv)); each program's link names its own
 	 * entry routine as dos_main. */
 	xchgw	%ax, %bp
-	movw	$args, %dx
+	movw	%bx, %dx
 	calll	dos_main
 	movb	$0x4C, %ah
 	int	$0x21
@@ -117,10 +125,5 @@ _start:
 	.section .rodata.start, "a"
 need_386:
 	.ascii	"This program needs a 386 or later\r\n$"
-
-	/* Written before they are read, so not cleared. */
-	.section .noinit, "aw", @nobits
-text:	.space	128		/* 127 tail bytes and a last NUL */
-args:	.space	4 * 66		/* name, at most 64 arguments, end */
 
 	.section .note.GNU-stack, "", @progbits

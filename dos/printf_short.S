@@ -26,6 +26,7 @@ printf:
 	movw	%sp, %bp		/* 32 bytes saved, the return address, */
 	movw	36(%bp), %dx		/* the format, then the arguments */
 	movw	$out, %di
+	pushw	%di
 	xorw	%cx, %cx
 	/* Into a string or back to the format. */
 walk:	xchgw	%dx, %si
@@ -84,8 +85,8 @@ str:	incw	%cx
 lf:	movb	$'\r', -1(%di)		/* AL is the line feed */
 	stosb
 	jmp	next
-done:	movw	%di, %cx
-	movw	$out, %dx
+done:	popw	%dx			/* out */
+	movw	%di, %cx
 	subw	%dx, %cx
 	jcxz	1f
 	movw	$1, %bx
