@@ -155,26 +155,21 @@ static void take(const std::string &piece)
 	pieces.push_back(Piece{h, n});
 }
 
-/* Every piece worth taking now, the one that saves most first.  A piece
- * must be found twice in all the bytes, once where it can be replaced. */
+/* Every piece worth taking now, the one that saves most first; one
+ * found only once in all the bytes saves nothing. */
 static std::vector<std::string> candidates()
 {
-	std::map<std::string, std::pair<int, int>> found; /* all, free */
+	std::map<std::string, int> found;
 	for (const Stored &t : block)
 		for (size_t i = 0; i < t.bytes.size(); i++)
 			for (size_t n = 2;
 			     plain(t.bytes, i) && i + n <= t.bytes.size() &&
 			     plain(t.bytes, i + n - 1);
-			     n++) {
-				auto &f = found[t.bytes.substr(i, n)];
-				f.first++;
-				f.second += i + n <= t.kept;
-			}
+			     n++)
+				found[t.bytes.substr(i, n)]++;
 	std::vector<std::pair<int, std::string>> by_saving;
 	for (const auto &f : found) {
-		if (f.second.first < 2 || f.second.second == 0)
-			continue;
-		int n = saving(f.first);
+		int n = f.second > 1 ? saving(f.first) : 0;
 		if (n >= MIN_SAVING)
 			by_saving.push_back({n, f.first});
 	}

@@ -3,8 +3,9 @@
  * that segment; the C++ code needs a 386, so the CPU is checked first. */
 #undef i386 /* a predefined macro, and an architecture name here */
 
-	/* The argument list and its text: written before they are read,
-	 * so not cleared. */
+	/* The argument list and its text, written before they are read,
+	 * so not cleared.  Here, ahead of the code, so that the assembler
+	 * knows their distance as it meets LEA below. */
 	.section .noinit, "aw", @nobits
 text:	.space	128		/* 127 tail bytes and a last NUL */
 args:	.space	4 * 66		/* name, at most 64 arguments, end */
@@ -56,13 +57,14 @@ _start:
 	 * is an empty string, the last NUL of the text: the programs do
 	 * not read it, and finding it means walking the whole environment.
 	 * BX: the last entry made, BP: their count, DL: inside quotes, DH:
-	 * inside an argument.
+	 * inside an argument; the list's address waits on the stack.
 	 * Each tail byte gives at most one byte of text, a separator a
 	 * NUL.  The upper halves of EDI and EDX stay zero, so EDI is the
-	 * 32-bit pointer to the argument being made. */
+	 * 32-bit pointer to the argument being made (LEA zero-extends the
+	 * 16-bit address). */
 	movw	$args, %bx
 	pushw	%bx
-	leal	text - args(%bx), %edi	/* the 16-bit sum, zero-extended */
+	leal	text - args(%bx), %edi
 	movw	$0x80, %si
 	lodsb
 	andb	$0x7F, %al		/* the tail ends before 100h */
@@ -102,9 +104,9 @@ _start:
 	/* EAX is zero but for AL: cleared for REP STOSL, then given its
 	 * count, run down to 0, and LODSB writes only AL. */
 9:	movb	$0, %al
-	movl	%eax, 4(%bx)
+	movl	%eax, 4(%bx)		/* the list's end */
 	popw	%bx
-	movl	%edi, (%bx)
+	movl	%edi, (%bx)		/* argv[0] */
 	stosb
 
 	/* exit(dos_main(argc, argv)); each program's link names its own

@@ -18,7 +18,8 @@
  * 80h, into the program's printf_texts, up to their NUL, taken as a %s
  * string is, so that a piece several texts share is stored once.
  * Inside, SI walks the format or a string, DX holds the place in the
- * other, CX is 1 in a string and 0 in the format, BP walks the arguments and DI the buffer. */
+ * other, CX is 1 in a string and 0 in the format, BP walks the
+ * arguments and DI the buffer, whose start waits on the stack. */
 	.section .text.stdout, "ax"
 	.globl printf
 printf:
@@ -34,14 +35,14 @@ walk:	xchgw	%dx, %si
 	 * from the percent sign down, or from 80h up, is looked at again. */
 next:	movsb
 	cmpb	$'%', -1(%di)
-	jg	next
+	jg	next			/* signed: "&" to 7Fh */
 	movb	-1(%di), %al
 	je	conv
 	cmpb	$'\n', %al
 	jg	next
 	je	lf
 	testb	%al, %al
-	js	conv
+	js	conv			/* 80h and up */
 	jnz	next
 	decw	%di			/* a NUL ends a string or the format */
 	jcxz	done
