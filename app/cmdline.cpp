@@ -4,6 +4,10 @@
 #include "peltrax.h"
 #include "texts.h"
 
+/* The formats printed here are texts of the table that take no
+ * arguments, constants, which the compiler cannot see from here. */
+#pragma GCC diagnostic ignored "-Wformat-security"
+
 void show_usage()
 {
 	printf(USAGE_TEXT);
