@@ -13,9 +13,10 @@ set(DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 # With LTO, code generation happens again at link time, so the link
 # gets the same flags as the compile.  -malign-data=abi: static data
 # aligned only as its type needs, not to 32 bytes as for a cache line;
-# the start-up clears that fill in .bss with the rest.  -fno-ree and
-# -fno-tree-loop-ivcanon: no zero extension moved ahead and no short
-# loop unrolled, each a few bytes fewer.
+# the start-up clears that fill in .bss with the rest.  -fno-ree: a
+# byte is loaded as it is and widened after, not loaded widened, which
+# takes more bytes in 16-bit code; -fno-tree-loop-ivcanon: a short
+# loop stays a loop, not unrolled whole.
 set(DOS_CODE_FLAGS
     -m16 -march=i386 -Oz -ffreestanding -fno-pic -fno-stack-protector
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-builtin
@@ -75,8 +76,8 @@ function(dos_program name)
     set(P_LINK_SCRIPT ${DOS_LINK_SCRIPT})
   endif()
   set(flags ${DOS_CODE_FLAGS})
-  # With LTO the program's code comes out in one section, its routines
-  # in the order of the sources, so that a jump from one to another
+  # With LTO the program's code comes out in one section, with no
+  # routine set apart as rarely run, so that a jump from one to another
   # can be short.
   if(P_LTO)
     list(APPEND flags -flto -fno-function-sections -fno-reorder-functions)
