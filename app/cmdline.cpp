@@ -2,14 +2,15 @@
 #include <stdlib.h>
 
 #include "peltrax.h"
+#include "texts.h"
+
+/* The formats printed here are texts of the table that take no
+ * arguments, constants, which the compiler cannot see from here. */
+#pragma GCC diagnostic ignored "-Wformat-security"
 
 void show_usage()
 {
-	printf("PELTRAX V1.1\n"
-	       "Usage : PELTRAX D:[=PATH]\n"
-	       " or   : PELTRAX [D:=]PATH\n"
-	       " or   : PELTRAX -DEL [D:]\n"
-	       " or   : PELTRAX ? [D:]");
+	printf(USAGE_TEXT);
 	exit(0);
 }
 
@@ -28,7 +29,7 @@ static void take_drive(const char *b)
 	if (!b)
 		return;
 	if (b[1] != ':')
-		show_usage();
+		return show_usage();
 	request.drive = drive_number(b[0]);
 }
 
@@ -38,12 +39,10 @@ static void take_drive(const char *b)
  * included. */
 static bool is_delete(const char *a)
 {
-	static const char del[] = "-DEL";
-
-	if (a[0] != del[0])
+	if (a[0] != '-')
 		return false;
-	for (int i = 1; i < 4; i++)
-		if ((a[i] ^ del[i]) & ~0x20)
+	for (const char *d = "DEL"; *d; d++)
+		if ((*++a ^ *d) & ~0x20)
 			return false;
 	return true;
 }
@@ -57,13 +56,15 @@ static void take_path(const char *text)
 
 	for (int i = -n; (request.path[n + i] = text[n + i]) != '\0';)
 		if (++i == 0)
-			show_usage();
+			return show_usage();
 }
 
 void parse_command_line(int argc, char **argv)
 {
-	if (argc < 2)
+	if (argc < 2) {
 		show_usage();
+		__builtin_unreachable(); /* it does not return */
+	}
 
 	/* The list ends with a null pointer, so B is null when missing. */
 	const char *a = argv[1], *b = argv[2];
@@ -72,7 +73,7 @@ void parse_command_line(int argc, char **argv)
 	 * storage and nothing has written to it yet. */
 	request.function = AssignRoot;
 	if (!check_shell_version()) {
-		printf("\nWrong NetWare Shell Version\n%c", BELL);
+		printf(SHELL_VERSION_TEXT);
 		exit(1);
 	}
 

@@ -5,7 +5,6 @@
 #include <stdint.h>
 #include "../shell/shell.h"
 
-const char BELL = 7;
 const int PATH_BUFFER_SIZE = 128;
 
 /* The request this run makes; filled by the command line, read by the
@@ -22,7 +21,11 @@ extern RootRequest request;
  * the program's name and then its arguments, none of them empty. */
 extern "C" int peltrax_main(int argc, char **argv);
 void parse_command_line(int argc, char **argv);
-[[noreturn]] void show_usage();
+/* Prints the usage text and ends the run with status 0.  It never
+ * returns, but is not declared so, and noipa keeps the compiler from
+ * finding out: its callers then reach it by a jump, not by a call, 4
+ * bytes fewer each in PELTRAX.COM. */
+__attribute__((noipa)) void show_usage();
 [[noreturn]] void report_failure(uint8_t code, const char *path);
 void report_result(RootFunction function, uint8_t code);
 

@@ -2,15 +2,16 @@
 #include <stdlib.h>
 
 #include "peltrax.h"
+#include "texts.h"
 
 /* The shell's code doubles as the exit status, so batch files can test
  * ERRORLEVEL against it. */
 void report_failure(uint8_t code, const char *path)
 {
 	if (code == PATH_NOT_FOUND)
-		printf("ERROR - Path not found!\nPath = '%s'%c\n", path, BELL);
+		printf(PATH_NOT_FOUND_TEXT, path);
 	else
-		printf("ERROR %X OCCURED!%c\n", (unsigned)code, BELL);
+		printf(ERROR_TEXT, (unsigned)code);
 	exit(code);
 }
 
@@ -18,13 +19,11 @@ void report_failure(uint8_t code, const char *path)
  * the code. */
 void report_result(RootFunction function, uint8_t code)
 {
-	const char *text = "Assign root successfull\n";
+	const char *text = ASSIGNED_TEXT;
 
 	if (function == DeleteRoot)
-		text = "Delete root successfull\n";
+		text = DELETED_TEXT;
 	if (function == QueryRootDepth)
-		text = code == NO_ROOT_ASSIGNED
-			   ? "No root assigned"
-			   : "You are %d level(s) below the assigned root";
+		text = code == NO_ROOT_ASSIGNED ? NO_ROOT_TEXT : DEPTH_TEXT;
 	printf(text, (int)code);
 }

@@ -3,6 +3,13 @@
  * that segment; the C++ code needs a 386, so the CPU is checked first. */
 #undef i386 /* a predefined macro, and an architecture name here */
 
+	/* The argument list and its text, written before they are read,
+	 * so not cleared.  Here, ahead of the code, so that the assembler
+	 * knows their distance as it meets LEA below. */
+	.section .noinit, "aw", @nobits
+text:	.space	128		/* 127 tail bytes and a last NUL */
+args:	.space	4 * 66		/* name, at most 64 arguments, end */
+
 	.section .text.start, "ax"
 	.code16
 	.globl _start
@@ -50,17 +57,19 @@ _start:
 	 * is an empty string, the last NUL of the text: the programs do
 	 * not read it, and finding it means walking the whole environment.
 	 * BX: the last entry made, BP: their count, DL: inside quotes, DH:
-	 * inside an argument.
+	 * inside an argument; the list's address waits on the stack.
 	 * Each tail byte gives at most one byte of text, a separator a
 	 * NUL.  The upper halves of EDI and EDX stay zero, so EDI is the
-	 * 32-bit pointer to the argument being made. */
+	 * 32-bit pointer to the argument being made (LEA zero-extends the
+	 * 16-bit address). */
 	movw	$args, %bx
-	movl	$text, %edi
+	pushw	%bx
+	leal	text - args(%bx), %edi
 	movw	$0x80, %si
 	lodsb
 	andb	$0x7F, %al		/* the tail ends before 100h */
-	xchgw	%ax, %cx
-	xorl	%edx, %edx
+	xchgw	%ax, %cx		/* EAX = 0: CX was, after REP STOSL */
+	cltd
 	movw	$1, %bp			/* argc */
 	jcxz	9f
 	/* The long way: the first character of an argument, and the
@@ -94,15 +103,16 @@ _start:
 	loop	7f			/* on the short way */
 	/* EAX is zero but for AL: cleared for REP STOSL, then given its
 	 * count, run down to 0, and LODSB writes only AL. */
-9:	movl	%edi, args
-	movb	$0, %al
+9:	movb	$0, %al
+	movl	%eax, 4(%bx)		/* the list's end */
+	popw	%bx
+	movl	%edi, (%bx)		/* argv[0] */
 	stosb
-	movl	%eax, 4(%bx)
 
 	/* exit(dos_main(argc, argv)); each program's link names its own
 	 * entry routine as dos_main. */
 	xchgw	%ax, %bp
-	movw	$args, %dx
+	movw	%bx, %dx
 	calll	dos_main
 	movb	$0x4C, %ah
 	int	$0x21
@@ -117,10 +127,5 @@ _start:
 	.section .rodata.start, "a"
 need_386:
 	.ascii	"This program needs a 386 or later\r\n$"
-
-	/* Written before they are read, so not cleared. */
-	.section .noinit, "aw", @nobits
-text:	.space	128		/* 127 tail bytes and a last NUL */
-args:	.space	4 * 66		/* name, at most 64 arguments, end */
 
 	.section .note.GNU-stack, "", @progbits

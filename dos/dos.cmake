@@ -13,13 +13,16 @@ set(DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 # With LTO, code generation happens again at link time, so the link
 # gets the same flags as the compile.  -malign-data=abi: static data
 # aligned only as its type needs, not to 32 bytes as for a cache line;
-# the start-up clears that fill in .bss with the rest.
+# the start-up clears that fill in .bss with the rest.  -fno-ree: a
+# byte is loaded as it is and widened after, not loaded widened, which
+# takes more bytes in 16-bit code; -fno-tree-loop-ivcanon: a short
+# loop stays a loop, not unrolled whole.
 set(DOS_CODE_FLAGS
     -m16 -march=i386 -Oz -ffreestanding -fno-pic -fno-stack-protector
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-builtin
     -fomit-frame-pointer -mregparm=3 -freg-struct-return
     -mpreferred-stack-boundary=2 -malign-data=abi -ffunction-sections
-    -fdata-sections
+    -fdata-sections -fno-ree -fno-tree-loop-ivcanon
     --param=min-pagesize=0 -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -std=gnu++17 -Wall -Wextra -Werror)
 set(DOS_INCLUDES
@@ -73,8 +76,11 @@ function(dos_program name)
     set(P_LINK_SCRIPT ${DOS_LINK_SCRIPT})
   endif()
   set(flags ${DOS_CODE_FLAGS})
+  # With LTO the program's code comes out in one section, with no
+  # routine set apart as rarely run, so that a jump from one to another
+  # can be short.
   if(P_LTO)
-    list(APPEND flags -flto)
+    list(APPEND flags -flto -fno-function-sections -fno-reorder-functions)
   endif()
   set(obj_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}.obj)
   dos_objects(resident ${obj_dir}/resident "${flags}" ${P_RESIDENT})

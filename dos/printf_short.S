@@ -7,14 +7,19 @@
 	.code16
 	.arch i386
 
-/* printf(format, ...): the conversions of printf.S and its CR LF for
- * every "\n", but the text of a call is gathered whole, with no check
- * for a full buffer on the way, and written to handle 1 once, at the
- * end.  A call must not make more than OUT_SIZE bytes: PELTRAX's
+/* printf(format, ...): %s, %d and %X as printf.S has them, and its CR
+ * LF for every "\n", but the text of a call is gathered whole, with no
+ * check for a full buffer on the way, and written to handle 1 once, at
+ * the end.  A call must not make more than OUT_SIZE bytes: PELTRAX's
  * longest text, the path-not-found message for a path of 127 line
  * feeds, makes 291.
- * Inside, SI walks the format or a %s string, DX holds the place in the
- * other, CX is 1 in a string and 0 in the format, BP walks the arguments and DI the buffer. */
+ * No %c: a program stores the character itself.  A byte from 80h up in
+ * the format is a reference: it stands for the bytes that far, less
+ * 80h, into the program's printf_texts, up to their NUL, taken as a %s
+ * string is, so that a piece several texts share is stored once.
+ * Inside, SI walks the format or a string, DX holds the place in the
+ * other, CX is 1 in a string and 0 in the format, BP walks the
+ * arguments and DI the buffer, whose start waits on the stack. */
 	.section .text.stdout, "ax"
 	.globl printf
 printf:
@@ -22,35 +27,38 @@ printf:
 	movw	%sp, %bp		/* 32 bytes saved, the return address, */
 	movw	36(%bp), %dx		/* the format, then the arguments */
 	movw	$out, %di
+	pushw	%di
 	xorw	%cx, %cx
 	/* Into a string or back to the format. */
 walk:	xchgw	%dx, %si
 	/* Each byte is copied as it comes, most of them being text; one
-	 * from the percent sign down is looked at again. */
+	 * from the percent sign down, or from 80h up, is looked at again. */
 next:	movsb
 	cmpb	$'%', -1(%di)
-	ja	next
+	jg	next			/* signed: "&" to 7Fh */
 	movb	-1(%di), %al
 	je	conv
 	cmpb	$'\n', %al
-	ja	next
+	jg	next
 	je	lf
 	testb	%al, %al
+	js	conv			/* 80h and up */
 	jnz	next
 	decw	%di			/* a NUL ends a string or the format */
 	jcxz	done
 	decw	%cx
 	jmp	walk
-conv:	jcxz	1f			/* in a string, % is text */
+	/* A conversion or a reference; in a string, either is text.  The
+	 * sign flag still tells them apart. */
+conv:	jcxz	1f
 	jmp	next
-1:	decw	%di
+1:	js	ref
+	decw	%di
 	lodsb
 	movw	40(%bp), %dx		/* every conversion takes one */
 	addw	$4, %bp
 	cmpb	$'s', %al
 	je	str
-	cmpb	$'c', %al
-	je	chr
 	movw	$10, %bx
 	cmpb	$'d', %al
 	je	num
@@ -69,17 +77,17 @@ num:	xchgw	%dx, %ax
 	stosb
 	loop	2b
 	jmp	next
+ref:	decw	%di
+	cbw				/* AX = FF80h + the distance */
+	addw	$printf_texts + 0x80, %ax
+	xchgw	%ax, %dx
 str:	incw	%cx
 	jmp	walk
-chr:	xchgw	%dx, %ax
-	stosb
-	cmpb	$'\n', %al
-	jne	next
 lf:	movb	$'\r', -1(%di)		/* AL is the line feed */
 	stosb
 	jmp	next
-done:	movw	%di, %cx
-	movw	$out, %dx
+done:	popw	%dx			/* out */
+	movw	%di, %cx
 	subw	%dx, %cx
 	jcxz	1f
 	movw	$1, %bx

@@ -2,8 +2,12 @@
  * only the DOS build has. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdarg>
+#include <map>
 #include <random>
 
+#include "../app/texts.h"
 #include "../sim/sim.h"
 #include "emu.h"
 
@@ -332,5 +336,135 @@ TEST(Dos, FuzzRawTails)
 		EXPECT_LE(r.requests.size(), 2u);
 		if (HasFailure())
 			break;
+	}
+}
+
+namespace
+{
+
+/* The table of texts, each with what the host build stores for it. */
+struct Text {
+	const char *name, *text, *host;
+};
+#define TEXTS_ROW(name, text) {#name, text, name},
+const Text TABLE[] = {PELTRAX_TEXTS(TEXTS_ROW)};
+#undef TEXTS_ROW
+
+/* A text of the table as the programs store it: each %c the bell. */
+std::string stored(const char *text)
+{
+	std::string s;
+	for (const char *p = text; *p; p++)
+		if (p[0] == '%' && p[1] == 'c')
+			s += BELL, p++;
+		else
+			s += *p;
+	return s;
+}
+
+/* The text that PELTRAX.COM stores at offset `at` of its image, as its
+ * printf reads it: a byte from 80h up stands for the bytes that far,
+ * less 80h, into printf_texts (offset `pieces`), up to their NUL, each
+ * of them plain text. */
+std::string decode(const std::vector<uint8_t> &image, size_t at, size_t pieces)
+{
+	std::string s;
+	for (; at < image.size() && image[at]; at++) {
+		uint8_t c = image[at];
+		if (c < 0x80) {
+			s += (char)c;
+			continue;
+		}
+		size_t p = pieces + c - 0x80;
+		for (; p < image.size() && image[p]; p++) {
+			EXPECT_TRUE(image[p] < 0x80 && image[p] != '%')
+			    << "a piece holds a reference or a conversion";
+			s += (char)image[p];
+		}
+		EXPECT_LT(p, image.size()) << "a piece runs off the image";
+	}
+	EXPECT_LT(at, image.size()) << "a text runs off the image";
+	return s;
+}
+
+std::string format(const char *text, ...)
+{
+	char out[512];
+	va_list ap;
+	va_start(ap, text);
+	vsnprintf(out, sizeof out, text, ap);
+	va_end(ap);
+	return out;
+}
+
+} // namespace
+
+TEST(Texts, StoredAsTheTableHasThem)
+{
+	std::vector<uint8_t> image = load_com();
+	std::map<std::string, unsigned> at;
+	for (const Symbol &s : elf_symbols())
+		at[s.name] = s.address;
+	ASSERT_TRUE(at.count("printf_texts"));
+	for (const Text &t : TABLE) {
+		SCOPED_TRACE(t.name);
+		EXPECT_EQ(t.host, stored(t.text));
+		ASSERT_TRUE(at.count(t.name));
+		EXPECT_EQ(decode(image, at[t.name] - 0x100,
+				 at["printf_texts"] - 0x100),
+			  stored(t.text));
+	}
+}
+
+/* A run that prints each text of the table, and what it prints: the
+ * table's text taken as the format, BELL for its %c. */
+namespace
+{
+
+// clang-format off
+void no_shell() { sim_set_shell(false, 0, 0); }
+void two_below_root()
+{
+	sim_answer_drive_root(AssignRoot, 6, "SYS:");
+	sim_change_directory(6, "PUBLIC\\UTIL");
+}
+
+std::string as_is(const char *t) { return format(t); }
+std::string with_bell(const char *t) { return format(t, BELL); }
+std::string nowhere(const char *t) { return format(t, "SYS:NOWHERE", BELL); }
+std::string local(const char *t) { return format(t, LOCAL_DRIVE, BELL); }
+std::string two(const char *t) { return format(t, 2); }
+
+const struct {
+	const char *name;
+	std::vector<std::string> args;
+	void (*setup)();
+	std::string (*printed)(const char *text);
+} PRINTED[] = {
+	{"USAGE_TEXT", {}, 0, as_is},
+	{"SHELL_VERSION_TEXT", {"F:"}, no_shell, with_bell},
+	{"PATH_NOT_FOUND_TEXT", {"F:=SYS:NOWHERE"}, 0, nowhere},
+	{"ERROR_TEXT", {"C:=SYS:"}, 0, local},
+	{"ASSIGNED_TEXT", {"F:=SYS:PUBLIC\\UTIL"}, 0, as_is},
+	{"DELETED_TEXT", {"-DEL", "F:"}, 0, as_is},
+	{"NO_ROOT_TEXT", {"?"}, 0, as_is},
+	{"DEPTH_TEXT", {"?"}, two_below_root, two},
+};
+// clang-format on
+
+} // namespace
+
+TEST(Texts, PrintedAsTheTableHasThem)
+{
+	for (const Text &t : TABLE) {
+		SCOPED_TRACE(t.name);
+		auto r = std::find_if(
+		    std::begin(PRINTED), std::end(PRINTED),
+		    [&](auto &r) { return r.name == std::string(t.name); });
+		ASSERT_NE(r, std::end(PRINTED)) << "no run prints it";
+		std::string out = r->printed(t.text);
+		EXPECT_EQ(run_host(r->args, r->setup).out, out);
+		EXPECT_EQ(run_case(tail_for(r->args), r->setup).emu.out,
+			  crlf(out));
 	}
 }

@@ -1,9 +1,74 @@
 /* The DOS build's budgets, measured in the emulator: image size, INT 21h
- * calls per run and instructions executed. */
+ * calls per run and instructions executed; and the image's bytes by
+ * part, from its link map. */
 #include <cstdio>
+#include <cstring>
 
 #include "../sim/sim.h"
 #include "emu.h"
+
+/* The parts of the image, by the object each input section comes from
+ * (anything else is the program's own code, the shell's included, as
+ * LTO makes it), with their sizes in the build before the texts were
+ * packed (1119 bytes), for comparison. */
+static const struct {
+	const char *name, *object;
+	unsigned long before;
+} PARTS[] = {
+    {"start-up", "/crt0.S.o", 187},   {"printf", "/printf_short.S.o", 129},
+    {"glove box", "/int21.S.o", 43},  {"app code", nullptr, 443},
+    {"texts", "/texts_dos.S.o", 317},
+};
+const int PART_COUNT = sizeof PARTS / sizeof PARTS[0];
+
+static bool ends_with(const char *s, const char *end)
+{
+	size_t n = strlen(s), m = strlen(end);
+	return n >= m && strcmp(s + n - m, end) == 0;
+}
+
+static int part_of(const char *object)
+{
+	int code = 0;
+	for (int i = 0; i < PART_COUNT; i++) {
+		if (!PARTS[i].object)
+			code = i;
+		else if (ends_with(object, PARTS[i].object))
+			return i;
+	}
+	return code;
+}
+
+/* The bytes of each part, from the input sections that the link map
+ * lists inside the image, from 100h on; a section whose name is too
+ * long for its line has the rest on the next.  False when they do not
+ * add up to the image. */
+static bool image_parts(unsigned long bytes[], size_t image_size)
+{
+	std::string path = PELTRAX_COM;
+	path.replace(path.size() - 3, 3, "MAP");
+	FILE *map = fopen(path.c_str(), "r");
+	if (!map)
+		return false;
+	char line[512], first[256], object[256];
+	unsigned long address, size, sum = 0;
+	bool split = false; /* the line before held only a section's name */
+	while (fgets(line, sizeof line, map)) {
+		bool section = line[0] == ' ' && line[1] == '.';
+		int n = sscanf(line, " %255s 0x%lx 0x%lx %255s", first,
+			       &address, &size, object);
+		bool listed = (section && n == 4) ||
+			      (split && sscanf(line, " 0x%lx 0x%lx %255s",
+					       &address, &size, object) == 3);
+		split = section && n == 1;
+		if (!listed || address < 0x100 || address >= 0x100 + image_size)
+			continue;
+		bytes[part_of(object)] += size;
+		sum += size;
+	}
+	fclose(map);
+	return sum == image_size;
+}
 
 /* Instructions by routine, for finding where a run spends them. */
 static void profile(const char *tail)
@@ -45,15 +110,24 @@ int main(int argc, char **argv)
 		profile(argv[1]);
 		return 0;
 	}
-	/* " F:=SYS:PUBLIC" with its leading blank, as COMMAND.COM passes
-	 * a command tail. */
-	static const char *const tails[] = {"F:=PATH", " F:=SYS:PUBLIC",
-					    "F:=SYS:PUBLIC\\UTIL", "?", ""};
-	const int n = sizeof tails / sizeof tails[0];
+	/* The runs measured, with their instructions in the build before
+	 * the texts were packed.  " F:=SYS:PUBLIC" with its leading blank,
+	 * as COMMAND.COM passes a command tail. */
+	static const struct {
+		const char *tail, *what;
+		unsigned long budget, before;
+	} runs[] = {
+	    {"F:=PATH", "PELTRAX F:=PATH", 500, 489},
+	    {" F:=SYS:PUBLIC", "PELTRAX \" F:=SYS:PUBLIC\"", 600, 452},
+	    {"F:=SYS:PUBLIC\\UTIL", "PELTRAX F:=SYS:PUBLIC\\UTIL", 0, 494},
+	    {"?", "PELTRAX ?", 0, 287},
+	    {"", "PELTRAX (usage)", 0, 573},
+	};
+	const int n = sizeof runs / sizeof runs[0];
 	std::vector<EmuRun> login, tiny;
-	for (const char *t : tails) {
-		login.push_back(measure(t, LOGIN_ENVIRONMENT));
-		tiny.push_back(measure(t, TINY_ENVIRONMENT));
+	for (const auto &r : runs) {
+		login.push_back(measure(r.tail, LOGIN_ENVIRONMENT));
+		tiny.push_back(measure(r.tail, TINY_ENVIRONMENT));
 	}
 	size_t login_bytes = 0, tiny_bytes = 0;
 	for (const std::string &v : LOGIN_ENVIRONMENT)
@@ -62,44 +136,51 @@ int main(int argc, char **argv)
 		tiny_bytes += v.size() + 1;
 	int bad = 0;
 
-	/* Measured with the login environment; a budget of 0: measured
-	 * only.  The instructions with the tiny one stand beside them. */
-	auto row = [&](const char *what, unsigned long v, unsigned long max,
-		       const char *aim, const char *other) {
+	/* Measured with the login environment, the tiny one's figure
+	 * beside it; a budget or an aim of 0: none. */
+	auto row = [&](const std::string &what, unsigned long v,
+		       unsigned long before, unsigned long max,
+		       unsigned long aim, const EmuRun *with_tiny) {
 		bool ok = max == 0 || v <= max;
 		bad += !ok;
-		char budget[16] = "-";
+		char t[24] = "", b[24] = "-", a[24] = "-";
+		if (with_tiny)
+			snprintf(t, sizeof t, "%lu",
+				 (unsigned long)with_tiny->instructions);
 		if (max)
-			snprintf(budget, sizeof budget, "%lu", max);
-		printf("%-40s %8lu %8s %8s %8s  %s\n", what, v, other, budget,
-		       aim, max ? (ok ? "ok" : "OVER") : "");
+			snprintf(b, sizeof b, "%lu", max);
+		if (aim)
+			snprintf(a, sizeof a, "%lu", aim);
+		printf("%-40s %8lu %8s %8lu %8s %8s  %s\n", what.c_str(), v, t,
+		       before, b, a, max ? (ok ? "ok" : "OVER") : "");
 	};
-	char other[n][16];
-	for (int i = 0; i < n; i++)
-		snprintf(other[i], sizeof other[i], "%lu",
-			 (unsigned long)tiny[i].instructions);
-	printf("PELTRAX.COM, environment of %zu bytes (tiny: %zu)\n",
+	printf("PELTRAX.COM, environment of %zu bytes (tiny: %zu); before: "
+	       "the build before its texts were packed\n",
 	       login_bytes, tiny_bytes);
-	printf("%-40s %8s %8s %8s %8s\n", "", "measured", "tiny", "budget",
-	       "aim");
-	row("size in bytes", load_com().size(), 1120, "1024", "");
-	row("INT 21h calls, PELTRAX F:=PATH", login[0].interrupts.size(), 4,
-	    "4", "");
-	row("INT 21h calls, PELTRAX (usage)", login[4].interrupts.size(), 2,
-	    "2", "");
-	row("instructions, PELTRAX F:=PATH", login[0].instructions, 500, "-",
-	    other[0]);
-	row("instructions, PELTRAX \" F:=SYS:PUBLIC\"", login[1].instructions,
-	    600, "-", other[1]);
-	row("instructions, PELTRAX F:=SYS:PUBLIC\\UTIL", login[2].instructions,
-	    0, "-", other[2]);
-	row("instructions, PELTRAX ?", login[3].instructions, 0, "-", other[3]);
-	row("instructions, PELTRAX (usage)", login[4].instructions, 0, "-",
-	    other[4]);
+	printf("%-40s %8s %8s %8s %8s %8s\n", "", "measured", "tiny", "before",
+	       "budget", "aim");
+	size_t size = load_com().size();
+	unsigned long parts[PART_COUNT] = {};
+	row("size in bytes", size, 1119, 1024, 1000, nullptr);
+	if (!image_parts(parts, size)) {
+		printf("the link map's parts do not add up to the image\n");
+		bad++;
+	}
+	for (int i = 0; i < PART_COUNT; i++)
+		row(std::string("  ") + PARTS[i].name, parts[i],
+		    PARTS[i].before, 0, 0, nullptr);
+	row("INT 21h calls, PELTRAX F:=PATH", login[0].interrupts.size(), 4, 4,
+	    4, nullptr);
+	row("INT 21h calls, PELTRAX (usage)", login[4].interrupts.size(), 2, 2,
+	    2, nullptr);
+	for (int i = 0; i < n; i++)
+		row(std::string("instructions, ") + runs[i].what,
+		    login[i].instructions, runs[i].before, runs[i].budget, 0,
+		    &tiny[i]);
 	for (int i = 0; i < n; i++) {
 		if (login[i].instructions != tiny[i].instructions) {
 			printf("PELTRAX %s: the environment changes the run\n",
-			       tails[i]);
+			       runs[i].tail);
 			bad++;
 		}
 		for (const EmuRun *r : {&login[i], &tiny[i]})

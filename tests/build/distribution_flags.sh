@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the project again as a distribution would, with its hardening
-# flags in CXXFLAGS, CFLAGS and LDFLAGS and build type None, then checks
-# that the DOS images are byte for byte those of the build in REF and
-# that the host programs pass their tests.
+# flags in CXXFLAGS, CFLAGS and LDFLAGS (Debian's format checks among
+# them) and build type None, then checks that the DOS images are byte
+# for byte those of the build in REF and that the host programs pass
+# their tests.
 #
 #     distribution_flags.sh SOURCE_DIR REF_BUILD_DIR WORK_DIR
 set -euo pipefail
 src=$1 ref=$2 dir=$3
 
-export CXXFLAGS="-O2 -g -fstack-protector-strong -D_FORTIFY_SOURCE=2 -fcf-protection -fstack-clash-protection"
+export CXXFLAGS="-O2 -g -fstack-protector-strong -Wformat -Werror=format-security -D_FORTIFY_SOURCE=2 -fcf-protection -fstack-clash-protection"
 export CFLAGS="$CXXFLAGS"
 export LDFLAGS="-Wl,-z,relro -Wl,-z,now"
 rm -rf "$dir"
