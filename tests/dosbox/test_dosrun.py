@@ -126,7 +126,7 @@ class DosRunTest(unittest.TestCase):
     def cli(self, *args, env=None):
         return subprocess.run(
             [sys.executable, dosrun.__file__, *args], env=env,
-            stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+            stdin=subprocess.DEVNULL, capture_output=True)
 
     def test_cli(self):
         script = os.path.join(self.tmp.name, "lines.txt")

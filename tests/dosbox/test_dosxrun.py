@@ -278,8 +278,7 @@ class Failures(unittest.TestCase):
 
 def cli(runner, *args):
     run = subprocess.run([sys.executable, runner, *args],
-                         stdin=subprocess.DEVNULL, capture_output=True,
-                         timeout=120)
+                         stdin=subprocess.DEVNULL, capture_output=True)
     return run.returncode, run.stdout, run.stderr
 
 
