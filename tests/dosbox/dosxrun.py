@@ -13,14 +13,14 @@ emulates (default 386): 8086, 286, 386, 486 or pentium, among others
 (CPUS below).
 
 The emulated CPU runs a fixed 10000 cycles a millisecond, whatever the
-model, on a clock that is the emulator's own: it moves only as the
-emulated CPU runs, never waits for the host's, and never falls behind
-it (see dosxrun.js). --timeout counts that clock, DOS's time: a line,
-or the start before the first, that runs for that long without
-finishing is taken to hang. So a session's verdict does not depend on
-the host's speed or load. DOSBox-X, unlike DOSBox, does not end when
-the batch file runs EXIT: such a session is reported as a line that
-did not finish.
+model, and the milliseconds are those of a clock that only the
+emulated CPU moves (see dosxrun.js): DOSBox-X neither waits for the
+host's time nor drops ticks when the host is slow. --timeout counts
+that clock, DOS's time: a line, or the start before the first, that
+runs for that long without finishing is taken to hang. So a session's
+verdict does not depend on the host's speed or load. DOSBox-X, unlike
+DOSBox, does not end when the batch file runs EXIT: such a session is
+reported as a line that did not finish.
 
 A build that hangs outside DOS (in its own code, where that clock
 stands still) is stopped too: once node has used SILENT seconds of CPU
