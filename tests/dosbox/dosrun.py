@@ -39,9 +39,13 @@ Output: for each line "C>LINE", its output bytes, "ERRORLEVEL n". With
 "output" holds the bytes as a latin-1 string (one character per byte,
 U+0000..U+00FF) or null.
 
-The session is killed after --timeout seconds (default 60). When DOSBox
-is missing, does not start, does not run every line, or leaves a line's
-output uncaptured, the runner prints the lines that did finish, then a
+A line, or the start before the first, that runs for --timeout seconds
+(default 60) without finishing is taken to hang, and the session is
+killed. The time is DOSBox's CPU time, not the clock on the wall: a
+hung program keeps DOSBox busy, while a line that only waits for its
+share of a loaded host does not use it up. When DOSBox is missing, does
+not start, does not run every line, or leaves a line's output
+uncaptured, the runner prints the lines that did finish, then a
 one-line message on standard error, and exits with status 1.
 
 Python API:
@@ -63,6 +67,7 @@ import tempfile
 DEFAULT_TIMEOUT = 60
 MAX_LINES = 9999
 WORK = "DOSRUN"  # the runner's directory on C:
+POLL = 0.1  # how often, in real time, a runner looks at its emulator
 
 CONFIG = """\
 [sdl]
@@ -252,7 +257,6 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None):
         log = os.path.join(tmp, "dosbox.log")
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
                    HOME=tmp)  # keeps the user's DOSBox mapper and config out
-        status = None
         with open(log, "wb") as logf:
             try:
                 proc = subprocess.Popen([dosbox, "-conf", conf], cwd=tmp, env=env,
@@ -260,22 +264,73 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None):
                                         stderr=subprocess.STDOUT)
             except OSError as e:
                 raise DosRunError(f"dosbox does not start: {e}") from None
-            try:
-                status = proc.wait(timeout=timeout)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
+            status = watch(proc, marks(work, len(lines)), timeout)
 
         results = collect(work, lines)
         if len(results) == len(lines) and os.path.exists(os.path.join(work, "END.TXT")):
             return results
         where = stopped(results, lines)
         if status is None:
-            raise DosRunError(f"DOSBox did not finish within {timeout:g} s, "
+            raise DosRunError(f"DOSBox {ran_out(timeout, 'of CPU time')}, "
                               f"stopped {where}", results)
         detail = last_log_line(log) if status else ""
         raise DosRunError(f"DOSBox ended (status {status}) {where}"
                           + (f"; it said: {detail}" if detail else ""), results)
+
+
+def mark_names(count):
+    """The files that show how far a session of count lines has got, in
+    the runner's directory: one for each line, then the end."""
+    return [f"E{n:04d}.TXT" for n in range(1, count + 1)] + ["END.TXT"]
+
+
+def marks(work, count):
+    """Returns progressed(): whether, since it was last asked, one more of
+    the marks of a session of count lines has appeared in work."""
+    pending = [os.path.join(work, name) for name in mark_names(count)]
+
+    def progressed():
+        seen = 0
+        while seen < len(pending) and os.path.exists(pending[seen]):
+            seen += 1
+        del pending[:seen]
+        return seen > 0
+
+    return progressed
+
+
+def cpu_seconds(pid):
+    """The CPU time process pid has used so far, in seconds."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def watch(proc, progressed, limit):
+    """Waits for proc to end and returns its exit status; or kills it and
+    returns None once it has used limit seconds of CPU time without
+    progressed() turning true, since it started or since it last did."""
+    since = 0.0
+    while True:
+        try:
+            return proc.wait(timeout=POLL)
+        except subprocess.TimeoutExpired:
+            pass
+        try:
+            used = cpu_seconds(proc.pid)
+        except (OSError, ValueError, IndexError):
+            continue  # it has just ended
+        if progressed():
+            since = used
+        elif used - since >= limit:
+            proc.kill()
+            proc.wait()
+            return None
+
+
+def ran_out(timeout, of_what):
+    """The part of a runner's message that says a line ran out of time."""
+    return f"ran {timeout:g} s {of_what} without finishing a line"
 
 
 def stopped(results, lines):
@@ -323,10 +378,11 @@ def print_results(results, as_json):
     out.flush()
 
 
-def cli(argv, prog, emulator, run, add_options=None):
+def cli(argv, prog, emulator, timing, run, add_options=None):
     """The command line of a runner: prog names it in its messages,
-    emulator in its help; add_options(parser) adds options of its own,
-    and run(args, lines) runs the session."""
+    emulator in its help, and timing says there what time its timeout
+    counts; add_options(parser) adds options of its own, and run(args,
+    lines) runs the session."""
     ap = argparse.ArgumentParser(
         prog=prog,
         description=f"Run DOS command lines in one headless {emulator} session.")
@@ -341,7 +397,8 @@ def cli(argv, prog, emulator, run, add_options=None):
     ap.add_argument("--json", action="store_true", help="print results as JSON")
     ap.add_argument("--timeout", type=float, default=DEFAULT_TIMEOUT,
                     metavar="SECONDS",
-                    help=f"stop {emulator} after this long (default 60)")
+                    help=f"stop {emulator} when a line runs this long "
+                         f"(default 60; {timing})")
     ap.add_argument("lines", nargs="*", metavar="LINE",
                     help="DOS command line; a leading ! runs it without capture")
     args = ap.parse_args(argv)
@@ -364,8 +421,9 @@ def cli(argv, prog, emulator, run, add_options=None):
 
 
 def main(argv=None):
-    return cli(argv, "dosrun", "DOSBox", lambda args, lines: run_session(
-        args.files, lines, timeout=args.timeout, floppy=args.floppy))
+    return cli(argv, "dosrun", "DOSBox", "DOSBox's CPU time",
+               lambda args, lines: run_session(
+                   args.files, lines, timeout=args.timeout, floppy=args.floppy))
 
 
 if __name__ == "__main__":

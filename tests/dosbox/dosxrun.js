@@ -3,14 +3,18 @@
 //
 //     node dosxrun.js JOB.json
 //
-// JOB: {"root": DIR, "conf": DOSBOX_CONF, "end": FILE, "collect": FOLDER,
-//       "timeout": SECONDS}
+// JOB: {"root": DIR, "conf": DOSBOX_CONF, "marks": [FILE, ...],
+//       "end": FILE, "collect": FOLDER, "timeout": SECONDS}
 // Every file under DIR goes into the session under its path relative to
-// DIR; CONF is the session's dosbox.conf. The session runs until FILE
-// (a path in the session) appears, DOSBox-X exits, or TIMEOUT seconds
-// have passed. Then the files that the session's FOLDER holds are
-// written back under DIR (unless DOSBox-X exited), and one line of JSON
-// goes to standard output: {"status": "end" | "exit" | "timeout"}.
+// DIR; CONF is the session's dosbox.conf. Each MARK (a path in the
+// session) appears when one more step of the session is done, in order.
+// The session runs until FILE appears, DOSBox-X exits, or TIMEOUT
+// seconds of DOS time pass with no new MARK. Then the files that the
+// session's FOLDER holds are written back under DIR (unless DOSBox-X
+// exited), and one line of JSON goes to standard output:
+// {"status": "end" | "exit" | "timeout"}. Before it, while the emulator
+// runs, an empty line goes out about once a second of real time: a sign
+// of life for the runner, which stops a build that hangs outside DOS.
 //
 // Anything that goes wrong ends this process with status 2 and one line
 // on standard error; what the session had written by then is still
@@ -21,9 +25,11 @@ const fs = require("fs");
 const path = require("path");
 
 // The package this runner was written against, and how often (in real
-// time) a session looks for its end file.
+// time) a session looks for its marks and end file and shows a sign of
+// life.
 const PINNED = "8.4.2";
 const POLL_MS = 50;
+const ALIVE_MS = 1000;
 
 let emu = null; // the build's Emscripten module, once the session is up
 let job = null;
@@ -91,7 +97,8 @@ function internals(ci, version) {
   if (!m) missing.push("transport.module");
   else {
     if (typeof m.sync_sleep !== "function") missing.push("module.sync_sleep");
-    for (const f of ["last_wakeup", "sleep_time", "sleep_started_at"])
+    for (const f of ["last_wakeup", "sleep_time", "sleep_started_at",
+                     "nonskippable_sleep_count"])
       if (typeof m[f] !== "number") missing.push("module." + f);
     if (!m.FS || typeof m.FS.readdir !== "function") missing.push("module.FS");
   }
@@ -111,15 +118,42 @@ function lacks(version, missing) {
 // it closes a local file, reads the DOS clock by running INT 21h on the
 // emulated CPU in a nested loop, and a sleep there leaves the close
 // half done, which traps ("null function or function signature
-// mismatch"). So once the session is up its sleep waits synchronously,
-// records the wake-up as the build's own does, and returns: the stack is
-// never unwound and node's event loop does not run again during the
-// session. The end of the session, the timeout and the collection of its
-// files are therefore seen to here, between the emulator's time slices.
-function sleepInPlace(deadline) {
-  const tick = new Int32Array(new SharedArrayBuffer(4));
+// mismatch"). So once the session is up its sleep records the wake-up
+// as the build's own does and returns: the stack is never unwound and
+// node's event loop does not run again during the session. The end of
+// the session, the timeout and the collection of its files are
+// therefore seen to here, between the emulator's time slices.
+//
+// The emulator's clock is this runner's from then on. DOSBox-X reads its
+// host's time through performance.now() and runs its fixed cycles for
+// each millisecond that has passed there; when it has caught up it
+// sleeps (a sleep it cannot skip) until the next one. Here that clock
+// stands still while the emulator works and moves on by a millisecond
+// at each such sleep, at once: DOSBox-X never falls behind it, drops no
+// tick and never waits, and the clock is DOS's own time, the same for
+// the same session however loaded the host is. A program that hangs
+// runs the clock up to the timeout; the lines of a session, mostly the
+// shell's work outside the emulated CPU, hardly move it.
+function sleepInPlace(limitMs) {
+  const realNow = performance.now.bind(performance);
+  let clock = realNow();
+  performance.now = () => clock;
+  let deadline = clock + limitMs;
+  let mark = 0; // the marks seen so far
   let nextPoll = 0;
+  let nextAlive = 0;
+  let slept = emu.nonskippable_sleep_count;
   let first = true;
+
+  // Whether the session has made a new mark since the last look.
+  function progressed() {
+    const before = mark;
+    while (mark < job.marks.length &&
+           emu.FS.analyzePath(HOME + job.marks[mark]).exists)
+      mark++;
+    return mark > before;
+  }
+
   emu.sync_sleep = (wakeUp) => {
     if (first) {
       first = false;
@@ -127,15 +161,23 @@ function sleepInPlace(deadline) {
       // task of node's: only if the emulator hands control back.
       queueMicrotask(yielded);
     }
-    Atomics.wait(tick, 0, 0, 1);
+    if (emu.nonskippable_sleep_count !== slept) {
+      slept = emu.nonskippable_sleep_count;
+      clock += 1;
+    }
     const now = Date.now();
     emu.sleep_time += now - emu.sleep_started_at;
     emu.last_wakeup = now;
-    const t = performance.now();
-    if (t >= nextPoll) {
+    const t = realNow();
+    if (t >= nextPoll || clock >= deadline) {
       nextPoll = t + POLL_MS;
       if (emu.FS.analyzePath(HOME + job.end).exists) finish("end");
-      if (t >= deadline) finish("timeout");
+      if (progressed()) deadline = clock + limitMs;
+      else if (clock >= deadline) finish("timeout");
+      if (t >= nextAlive) {
+        nextAlive = t + ALIVE_MS;
+        fs.writeSync(1, "\n");
+      }
     }
     wakeUp();
   };
@@ -162,14 +204,13 @@ async function main() {
     throw lacks(version, ["dosboxXNode"]);
   emulators.pathPrefix = dist;
 
-  const started = performance.now();
   const ci = await emulators.dosboxXNode([
     ...readTree(job.root),
     { dosboxConf: job.conf, jsdosConf: { version: "8" } },
   ]);
   ci.events().onExit(() => { exited = true; });
   emu = internals(ci, version);
-  sleepInPlace(started + job.timeout * 1000);
+  sleepInPlace(job.timeout * 1000);
 }
 
 main().catch((err) => fail("session failed", err));

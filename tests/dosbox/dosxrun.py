@@ -13,8 +13,18 @@ emulates (default 386): 8086, 286, 386, 486 or pentium, among others
 (CPUS below).
 
 The emulated CPU runs a fixed 10000 cycles a millisecond, whatever the
-model. DOSBox-X, unlike DOSBox, does not end when the batch file runs
-EXIT: such a session is reported as not finished within the timeout.
+model, and the milliseconds are those of a clock that only the
+emulated CPU moves (see dosxrun.js): DOSBox-X neither waits for the
+host's time nor drops ticks when the host is slow. --timeout counts
+that clock, DOS's time: a line, or the start before the first, that
+runs for that long without finishing is taken to hang. So a session's
+verdict does not depend on the host's speed or load. DOSBox-X, unlike
+DOSBox, does not end when the batch file runs EXIT: such a session is
+reported as a line that did not finish.
+
+A build that hangs outside DOS (in its own code, where that clock
+stands still) is stopped too: once node has used SILENT seconds of CPU
+time with no sign of life from the emulator.
 
 Each session runs in a node process of its own. A session that fails
 inside the emulator (a trap of the WebAssembly build, say) is not run
@@ -50,9 +60,10 @@ CPUS = ("8086", "8086_prefetch", "80186", "80186_prefetch", "286",
         "286_prefetch", "386", "386_prefetch", "486old", "486old_prefetch",
         "486", "486_prefetch", "pentium", "pentium_mmx", "ppro_slow",
         "pentium_ii", "pentium_iii")
-# Time the node process gets beyond the session's own timeout: starting
-# the WebAssembly build and reading the results back.
-GRACE = 30
+# The CPU time, in seconds, that node may use with no sign of life from
+# the emulator: starting the WebAssembly build takes under one, and
+# the emulator shows one about every second of real time.
+SILENT = 30
 
 # Fixed cycles: the same emulated work each millisecond on any host.
 # The BIOS logo's pause and the banner are left out: they only take
@@ -129,28 +140,49 @@ def lay_out(root, names, lines, floppy, cpu):
     return CONFIG.format(cpu=cpu, work=dosrun.WORK, floppy=mount)
 
 
-def run_node(command, root, conf, timeout):
-    """Runs the session laid out under root in a node process of its
-    own. Returns (status or None, node's exit status, what node said on
-    standard error)."""
+def run_node(command, root, conf, timeout, count):
+    """Runs the session of count lines laid out under root in a node
+    process of its own. Returns (status, node's exit status, what node
+    said on standard error); status is None when node gave none, and
+    "silent" when it was stopped for showing no sign of life."""
     job = root + ".json"
+    marks = [f"c/{dosrun.WORK}/{name}" for name in dosrun.mark_names(count)]
     with open(job, "w") as f:
         json.dump({"root": root, "conf": conf, "timeout": timeout,
-                   "end": f"c/{dosrun.WORK}/BACK.TXT",
+                   "marks": marks, "end": f"c/{dosrun.WORK}/BACK.TXT",
                    "collect": f"c/{dosrun.WORK}"}, f)
+    with tempfile.TemporaryFile() as err:
+        try:
+            proc = subprocess.Popen(command + [job], stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=err)
+        except OSError as e:
+            raise DosRunError(f"node does not start: {e}") from None
+        out = bytearray()
+        with proc.stdout:
+            fd = proc.stdout.fileno()
+            os.set_blocking(fd, False)
+
+            def alive():
+                """Reads what node has written; True if there was any."""
+                before = len(out)
+                try:
+                    while chunk := os.read(fd, 65536):
+                        out.extend(chunk)
+                except BlockingIOError:
+                    pass
+                return len(out) > before
+
+            code = dosrun.watch(proc, alive, SILENT)
+            alive()
+        err.seek(0)
+        said = err.read().decode("utf-8", "replace")
+    if code is None:
+        return "silent", code, said
     try:
-        proc = subprocess.run(command + [job], stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=timeout + GRACE)
-    except subprocess.TimeoutExpired:
-        raise DosRunError(f"DOSBox-X did not finish within {timeout:g} s "
-                          f"and was stopped") from None
-    except OSError as e:
-        raise DosRunError(f"node does not start: {e}") from None
-    try:
-        status = json.loads(proc.stdout)["status"]
+        status = json.loads(out)["status"]
     except (ValueError, KeyError, TypeError):
         status = None
-    return status, proc.returncode, proc.stderr.decode("utf-8", "replace")
+    return status, code, said
 
 
 def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None,
@@ -169,10 +201,14 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None,
     with tempfile.TemporaryDirectory(prefix="dosxrun-") as tmp:
         root = os.path.join(tmp, "session")
         conf = lay_out(root, names, lines, floppy, cpu)
-        status, code, said = run_node(command, root, conf, timeout)
+        status, code, said = run_node(command, root, conf, timeout, len(lines))
         work = os.path.join(root, "c", dosrun.WORK)
         results = dosrun.collect(work, lines)
         where = dosrun.stopped(results, lines)
+        if status == "silent":
+            raise DosRunError(f"DOSBox-X hung outside DOS: node used {SILENT:g} s "
+                              f"of CPU time with no sign of life from it, "
+                              f"stopped {where}", results)
         if code != 0 or status is None:
             said = said.strip().splitlines()
             raise DosRunError(
@@ -185,7 +221,7 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None,
                 and os.path.exists(os.path.join(work, "END.TXT"))):
             return results
         if status == "timeout":
-            raise DosRunError(f"DOSBox-X did not finish within {timeout:g} s, "
+            raise DosRunError(f"DOSBox-X {dosrun.ran_out(timeout, 'of DOS time')}, "
                               f"stopped {where}", results)
         raise DosRunError(f"DOSBox-X ended {where}", results)
 
@@ -197,7 +233,7 @@ def main(argv=None):
                         help=f"CPU model to emulate (default {DEFAULT_CPU}): "
                              + ", ".join(CPUS))
 
-    return dosrun.cli(argv, "dosxrun", "DOSBox-X", lambda args, lines:
+    return dosrun.cli(argv, "dosxrun", "DOSBox-X", "DOS time", lambda args, lines:
                       run_session(args.files, lines, timeout=args.timeout,
                                   floppy=args.floppy, cpu=args.cpu), add_cpu)
 

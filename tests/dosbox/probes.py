@@ -2,8 +2,8 @@
 system's as --32, ld and objcopy, to look at DOS from inside.
 
     build(directory, name, source) -> path of NAME.COM
-    T, HOOK, FREE, HIGH_ESP: sources of T.COM, HOOK.COM, FREE.COM and
-        HIGHESP.COM
+    T, SPIN, HOOK, FREE, HIGH_ESP: sources of T.COM, SPIN.COM, HOOK.COM,
+        FREE.COM and HIGHESP.COM
     stack_fill(start, end), stack_use(start, end): sources of the
         programs that fill and read NWSIM's handler stack
 
@@ -88,6 +88,19 @@ msg:
     .byte 7
 """
 T_SAYS = b"HI\r\n\x07"
+
+# SPIN.COM: keeps the CPU busy for 100 times 65536 turns of a loop,
+# about 0.65 s of DOS time in DOSBox-X (10000 instructions a
+# millisecond), and ends; for the runners' own tests.
+SPIN = r"""
+    mov $100, %dx
+1:  xor %cx, %cx
+2:  loop 2b
+    dec %dx
+    jnz 1b
+    mov $0x4C00, %ax
+    int $0x21
+"""
 
 # HOOK.COM: hooks INT 21h, passing every call on, and stays resident.
 HOOK = r"""

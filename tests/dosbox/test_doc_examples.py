@@ -143,7 +143,7 @@ class Readme(unittest.TestCase):
             with self.subTest(command=command):
                 run = subprocess.run(
                     ["bash", "-c", re.sub(r"^build/", BUILD + "/", command)],
-                    cwd=SOURCE, env=env, capture_output=True, timeout=120)
+                    cwd=SOURCE, env=env, capture_output=True)
                 printed = run.stdout.replace(b"\r", b"").replace(b"\x07", b"")
                 printed = printed.decode("cp437").split("\n")
                 self.assertEqual(printed[-1], "")

@@ -56,12 +56,13 @@ class DosRunTest(unittest.TestCase):
         self.assertEqual(got, [(f"T {n}", HI, n) for n in levels])
 
     def test_unfinished_session_fails_with_the_lines_that_ran(self):
-        # The hang comes first: how far a session gets in a few seconds
-        # depends on the machine's load, so only a line that ends the
-        # session can come after one that ran.
+        # The timeout counts DOSBox's CPU time from the last line that
+        # finished, which only the hang uses up, however loaded the host.
         cases = [
-            (["HANG", "T 2"], 3, "did not finish within 3 s, stopped after 0 "
-                                 "of 2 lines, in line 1: 'HANG'", []),
+            (["T 1", "HANG", "T 2"], 3, "ran 3 s of CPU time without "
+                                        "finishing a line, stopped after 1 "
+                                        "of 3 lines, in line 2: 'HANG'",
+             [("T 1", HI, 1)]),
             (["T 1", "!EXIT", "T 2"], 30, "ended (status 0) after 1 of 3 "
                                           "lines, in line 2: '!EXIT'",
              [("T 1", HI, 1)]),
@@ -125,7 +126,7 @@ class DosRunTest(unittest.TestCase):
     def cli(self, *args, env=None):
         return subprocess.run(
             [sys.executable, dosrun.__file__, *args], env=env,
-            stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+            stdin=subprocess.DEVNULL, capture_output=True)
 
     def test_cli(self):
         script = os.path.join(self.tmp.name, "lines.txt")

@@ -26,16 +26,29 @@ HI = probes.T_SAYS
 # on a trap of the build after one line "T 1" has finished, as
 # dosxrun.js writes back what the session had written, "fault" ends on
 # another error before any line, "end" finishes the line "T 1" as
-# DOSBox-X would, "wrong" finishes it with ERRORLEVEL 7, and "timeout"
-# runs out of time before any line.
+# DOSBox-X would, "wrong" finishes it with ERRORLEVEL 7, "timeout"
+# runs out of time before any line, "hung" keeps the CPU busy with no
+# sign of life, and "busy" does too for three spells of 0.4 s of CPU
+# time, with a sign of life after each, then does what "end" does.
 FAKE_DRIVER = r"""
-import json, os, sys
+import json, os, sys, time
 job = json.load(open(sys.argv[1]))
 count = os.environ["COUNT"]
 n = int(open(count).read()) if os.path.exists(count) else 0
 open(count, "w").write(str(n + 1))
 step = os.environ["PLAN"].split(",")[n]
 work = os.path.join(job["root"], job["collect"])
+def spin(seconds):
+    until = time.process_time() + seconds
+    while time.process_time() < until:
+        pass
+while step == "hung":
+    spin(1)
+if step == "busy":
+    for _ in range(3):
+        spin(0.4)
+        print(flush=True)
+    step = "end"
 def put(name, data):
     open(os.path.join(work, name), "wb").write(data)
 if step in ("end", "wrong", "crash"):
@@ -64,6 +77,7 @@ print(json.dumps({"status": "end" if step != "timeout" else "timeout"}))
 FAKE_EMULATORS = r"""
 const module = {
   last_wakeup: 0, sleep_time: 0, sleep_started_at: 0,
+  nonskippable_sleep_count: 0,
   sync_sleep: (wakeUp) => setTimeout(wakeUp),
   FS: { analyzePath: () => ({ exists: false }), readdir: () => [] },
 };
@@ -82,12 +96,16 @@ global.emulators = { dosboxXNode: async () => { slices(3); return ci; } };
 
 
 def setUpModule():
-    global tmp, t_com, hang_com, x_bat
+    global tmp, t_com, hang_com, halt_com, x_bat, spin_com
     tmp = tempfile.TemporaryDirectory()
     t_com = probes.build(tmp.name, "T", probes.T)
+    spin_com = probes.build(tmp.name, "SPIN", probes.SPIN)
     hang_com = os.path.join(tmp.name, "HANG.COM")
     with open(hang_com, "wb") as f:
         f.write(b"\xeb\xfe")  # jmp $
+    halt_com = os.path.join(tmp.name, "HALT.COM")
+    with open(halt_com, "wb") as f:
+        f.write(b"\xfa\xf4")  # cli; hlt: the BIOS clock stops too
     x_bat = os.path.join(tmp.name, "X.BAT")
     with open(x_bat, "wb") as f:
         f.write(b"@ECHO OFF\r\nECHO x\r\n")
@@ -131,21 +149,26 @@ class Sessions(unittest.TestCase):
 
 class Failures(unittest.TestCase):
     def test_unfinished_session_fails_with_the_lines_that_ran(self):
-        # The hang comes first: how far a session gets in a few seconds
-        # depends on the machine's load, so only a line that ends the
-        # session can come after one that ran.
+        # The timeout counts DOS time from the last line that finished:
+        # each SPIN takes 0.65 s of it, so the two take longer than the
+        # timeout of 1 s but each is within it, whatever the host's load.
+        spins = [("SPIN", b"", 0)] * 2
         cases = [
-            (["HANG", "T 2"], 3, "did not finish within 3 s, stopped after 0 "
-                                 "of 2 lines, in line 1: 'HANG'", []),
+            (["T 1", "SPIN", "SPIN", "HANG", "T 2"], 1,
+             "ran 1 s of DOS time without finishing a line, stopped after 3 "
+             "of 5 lines, in line 4: 'HANG'", [("T 1", HI, 1)] + spins),
+            (["HALT"], 3, "ran 3 s of DOS time without finishing a line, "
+                          "stopped after 0 of 1 lines, in line 1: 'HALT'", []),
             # A batch file started without CALL ends the runner's own.
             (["T 1", "!X", "T 2"], 30, "ended after 1 of 3 lines, in line "
                                        "2: '!X'", [("T 1", HI, 1)]),
         ]
         for lines, timeout, message, results in cases:
-            with self.subTest(line=lines[-2]):
+            with self.subTest(lines=lines):
                 with self.assertRaises(dosxrun.DosRunError) as cm:
-                    dosxrun.run_session([t_com, hang_com, x_bat], lines,
-                                        timeout=timeout)
+                    dosxrun.run_session(
+                        [t_com, hang_com, halt_com, x_bat, spin_com], lines,
+                        timeout=timeout)
                 self.assertEqual(str(cm.exception), "DOSBox-X " + message)
                 self.assertEqual(cm.exception.results, results)
 
@@ -201,11 +224,18 @@ class Failures(unittest.TestCase):
                           "lines, in line 1: 'T 1': dosxrun.js: session "
                           "failed: Error: no bundle\n"
                           "The session's command lines:\n   1  T 1\n"),
-            ("timeout,end", "DOSBox-X did not finish within 60 s, stopped "
-                            "after 0 of 1 lines, in line 1: 'T 1'"),
+            ("timeout,end", "DOSBox-X ran 60 s of DOS time without "
+                            "finishing a line, stopped after 0 of 1 lines, "
+                            "in line 1: 'T 1'"),
+            # Node may use 1 s of CPU time with no sign of life.
+            ("hung,end", "DOSBox-X hung outside DOS: node used 1 s of CPU "
+                         "time with no sign of life from it, stopped after "
+                         "0 of 1 lines, in line 1: 'T 1'"),
+            ("busy,end", [("T 1", HI, 1)]),
         ]
         for plan, want in cases:
-            with self.subTest(plan=plan):
+            with self.subTest(plan=plan), \
+                    mock.patch.object(dosxrun, "SILENT", 1):
                 outcome, sessions, err = self.fake_sessions(plan)
                 if isinstance(want, str):
                     self.assertIsInstance(outcome, dosxrun.DosRunError)
@@ -248,8 +278,7 @@ class Failures(unittest.TestCase):
 
 def cli(runner, *args):
     run = subprocess.run([sys.executable, runner, *args],
-                         stdin=subprocess.DEVNULL, capture_output=True,
-                         timeout=120)
+                         stdin=subprocess.DEVNULL, capture_output=True)
     return run.returncode, run.stdout, run.stderr
 
 

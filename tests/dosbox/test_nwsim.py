@@ -12,7 +12,6 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-import dosrun  # noqa: E402
 import dostest  # noqa: E402
 import probes  # noqa: E402
 from texts import (ASSIGNED, DELETED, INSTALLED, NO_ROOT,  # noqa: E402
@@ -54,9 +53,8 @@ def link_symbol(name):
     raise LookupError(name)
 
 
-def session(lines, extra_files=(), timeout=dosrun.DEFAULT_TIMEOUT):
-    return dostest.run_session(PROGRAMS + list(extra_files), lines,
-                               timeout=timeout)
+def session(lines, extra_files=()):
+    return dostest.run_session(PROGRAMS + list(extra_files), lines)
 
 
 # The install line as this CPU shows it.
@@ -543,7 +541,7 @@ class NwsimLongSession(unittest.TestCase):
         ]
         lines = ["FREE"] + [line for line, _, _ in expected] + ["FREE"]
         got = with_probes({"FREE": probes.FREE},
-                          lambda files: session(lines, files, timeout=120))
+                          lambda files: session(lines, files))
         self.assertEqual(got[1:-1], expected)
         self.assertEqual(got[-1], got[0], "memory given back every time")
 
