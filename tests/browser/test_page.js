@@ -79,10 +79,10 @@ const TRIED = [
 const BELLS_TRIED = 1;
 
 // Key events as a French (AZERTY) and a German (QWERTZ) keyboard sends
-// them: each character's key code, "S" for Shift and "G" for AltGr,
-// which comes as the AltGraph modifier (Linux, macOS) or as Ctrl and Alt
-// (Windows). Capitals are typed with Shift, on the letter's own key
-// unless listed.
+// them: each character's keystroke, its key code after "S" for Shift
+// or "G" for AltGr, which comes as the AltGraph modifier (Linux, macOS)
+// or as Ctrl and Alt (Windows). Capitals are typed with Shift, on the
+// letter's own key unless listed.
 const LAYOUTS = {
   french: { altGr: "AltGraph", letters: { A: "KeyQ", Q: "KeyA", Z: "KeyW", W: "KeyZ",
                                           M: "Semicolon" },
@@ -99,8 +99,8 @@ function layoutEvents(layout, line) {
   const { altGr, letters, keys } = LAYOUTS[layout];
   const events = [];
   for (const key of line) {
-    const spec = /[A-Z]/.test(key) ? "S " + (letters[key] || "Key" + key) : keys[key];
-    const [, mods = "", code] = /^(?:([SG]) )?(\w+)$/.exec(spec);
+    const stroke = /[A-Z]/.test(key) ? "S " + (letters[key] || "Key" + key) : keys[key];
+    const [, mods = "", code] = /^(?:([SG]) )?(\w+)$/.exec(stroke);
     const shiftKey = mods.includes("S");
     const g = mods.includes("G");
     const ctrlKey = g && altGr === "Ctrl+Alt";
