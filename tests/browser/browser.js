@@ -85,7 +85,8 @@ function findBrowser(name) {
 // as root chromium starts only without its sandbox.
 async function launch(name = "chromium") {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `peltrax-${name}-`));
-  const options = { browser: name === "chromium" ? "chrome" : name, executablePath: findBrowser(name), headless: true,
+  const options = { browser: name === "chromium" ? "chrome" : name,
+                    executablePath: findBrowser(name), headless: true,
                     userDataDir: profile };
   if (name === "chromium") {
     options.args = ["--headless=new", "--disable-gpu", "--disable-quic",
