@@ -1,4 +1,4 @@
-// The page's DOSBox-X session: loads the emulator from this folder,
+// The page's DOSBox session: loads the emulator from this folder,
 // starts it with PELTRAX.COM, NWSIM.COM and dosbox.conf, draws its
 // screen on the canvas, types into DOS what is typed, tapped or pasted
 // on the page and copies what DOS writes into the transcript.
@@ -27,13 +27,23 @@ function listCommands(conf) {
   }
 }
 
+// The site's service worker keeps its files for the next visit, where
+// the browser allows one; the page works the same without it. It starts
+// once the emulator has, and fills its cache from what the browser has
+// just loaded.
+function keepSite() {
+  if (navigator.serviceWorker) navigator.serviceWorker.register("sw.js").catch(() => {});
+}
+
 async function start() {
   const started = await startEmulator();
   if (!started) return;
   const { ci, conf } = started;
+  keepSite();
   listCommands(conf);
+  // DOSBox sends its debug log ("[LOG_EXEC]...") as error messages too.
   ci.events().onMessage((type, text) => {
-    if (type === "error") fail(`DOSBox-X: ${text}.`);
+    if (type === "error" && !/^\[LOG_\w+\]/.test(text)) fail(`DOSBox: ${text}.`);
   });
   ci.events().onExit(() => say("DOS has ended: reload the page to start it again."));
   ci.events().onStdout((text) => {
@@ -49,4 +59,4 @@ async function start() {
   startTyping(ci);
 }
 
-start().catch((err) => say("DOSBox-X did not start: " + (err.message || err), true));
+start().catch((err) => say("DOSBox did not start: " + (err.message || err), true));

@@ -3,8 +3,9 @@
 # NOTICE.txt made from NOTICE (with PELTRAX's VERSION and the npm
 # package in EMULATORS_PACKAGE named), and in WEB_DIR/emulators the
 # package's LICENSE as LICENSE.txt and its EMULATOR_FILES of
-# EMULATORS_DIR, wdosbox-x.js with GUARD in front (by UNWINDS, run with
-# PYTHON).
+# EMULATORS_DIR, unchanged; then files.js and sw.js, made from WORKER by
+# FILES (see files.py, run with PYTHON), and beside every file worth
+# compressing its copies made by BROTLI (.br) and GZIP (.gz).
 list(TRANSFORM EMULATOR_FILES PREPEND ${EMULATORS_DIR}/ OUTPUT_VARIABLE needed)
 foreach(f IN LISTS needed ITEMS ${EMULATORS_PACKAGE}/package.json
                                  ${EMULATORS_PACKAGE}/LICENSE)
@@ -35,15 +36,26 @@ configure_file(${LICENSE} ${WEB_DIR}/LICENSE.txt COPYONLY)
 configure_file(${NOTICE} ${WEB_DIR}/NOTICE.txt @ONLY)
 configure_file(${EMULATORS_PACKAGE}/LICENSE ${WEB_DIR}/emulators/LICENSE.txt
                COPYONLY)
-foreach(f IN LISTS EMULATOR_FILES)
-  if(NOT f STREQUAL "wdosbox-x.js")
-    file(COPY ${EMULATORS_DIR}/${f} DESTINATION ${WEB_DIR}/emulators)
+file(COPY ${needed} DESTINATION ${WEB_DIR}/emulators)
+execute_process(COMMAND ${PYTHON} ${FILES} ${WEB_DIR} ${WORKER}
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "could not make ${WEB_DIR}/files.js and sw.js")
+endif()
+
+# The copies a server sends to a browser that accepts them: the page,
+# its scripts and texts and the wasm, which all shrink to a third or
+# less. Neither compressor stores a name or a time (gzip -n), so the
+# bytes are the same on every build.
+file(GLOB_RECURSE compressible LIST_DIRECTORIES false
+     ${WEB_DIR}/*.html ${WEB_DIR}/*.js ${WEB_DIR}/*.wasm ${WEB_DIR}/*.conf
+     ${WEB_DIR}/*.txt)
+foreach(f IN LISTS compressible)
+  execute_process(COMMAND ${BROTLI} -q 11 -c ${f} OUTPUT_FILE ${f}.br
+                  RESULT_VARIABLE failed_br)
+  execute_process(COMMAND ${GZIP} -9 -n -c ${f} OUTPUT_FILE ${f}.gz
+                  RESULT_VARIABLE failed_gz)
+  if(failed_br OR failed_gz)
+    message(FATAL_ERROR "could not compress ${f}")
   endif()
 endforeach()
-execute_process(
-  COMMAND ${PYTHON} ${UNWINDS} ${EMULATORS_DIR}/wdosbox-x.wasm
-          ${EMULATORS_DIR}/wdosbox-x.js ${GUARD} ${WEB_DIR}/emulators/wdosbox-x.js
-  RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "could not make ${WEB_DIR}/emulators/wdosbox-x.js")
-endif()

@@ -75,7 +75,7 @@ class ScriptsWeb(unittest.TestCase):
                                   stderr=subprocess.PIPE, text=True)
         try:
             line = server.stdout.readline()
-            self.assertRegex(line, r"^PELTRAX in DOSBox-X: http://127\.0\.0\.1:"
+            self.assertRegex(line, r"^PELTRAX in DOSBox: http://127\.0\.0\.1:"
                              r"[1-9][0-9]*/ \(Ctrl-C ends the server\)\n$")
             url = line.split()[3]
             for path, name in (("", "index.html"),
