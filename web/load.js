@@ -1,10 +1,11 @@
 // Loading: the emulator (its script and its WebAssembly, compiled while
 // it downloads), the DOS programs and dosbox.conf, from this folder as
 // a static host serves them, plain or compressed. The status line shows
-// how much of those files has come, counted in their own bytes against
-// the sizes the build lists in files.js, whatever encoding the host
-// chose. Each file is asked for once; one that is missing is named when
-// the start fails.
+// how much has come of the files the page reads itself (all but the
+// worker script, which the emulator's loader fetches), counted in their
+// own bytes against the sizes the build lists in files.js, whatever
+// encoding the host chose. Each file is asked for once; one that is
+// missing is named when the start fails.
 import { SIZES } from "./files.js";
 import { say } from "./status.js";
 

@@ -141,9 +141,8 @@ function line(target, { rate = 0, latencyMs = 0 } = {}) {
       const now = Date.now();
       free = Math.max(free, now) + (rate ? 1000 * chunk.length / rate : 0);
       const due = free + latencyMs;
-      ahead = ahead.then(() => wait(due - Date.now())).then(() => {
-        if (!client.destroyed) client.write(chunk);
-      });
+      const send = () => { if (!client.destroyed) client.write(chunk); };
+      ahead = ahead.then(() => due > Date.now() ? wait(due - Date.now()).then(send) : send());
     });
     server.on("end", () => { ahead = ahead.then(() => client.end()); });
     const drop = () => { server.destroy(); client.destroy(); };
