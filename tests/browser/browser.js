@@ -135,6 +135,9 @@ function line(target, { rate = 0, latencyMs = 0 } = {}) {
     await wait(latencyMs);
     const server = net.connect(port, hostname);
     sockets.add(server);
+    // Each piece goes on when it is due, not held back for more.
+    client.setNoDelay(true);
+    server.setNoDelay(true);
     let ahead = Promise.resolve();
     server.on("data", (chunk) => {
       wire += chunk.length;
