@@ -72,7 +72,8 @@ function serve(dir, prefix, { hidden = [], head = 200, held = null } = {}) {
 // run from a copy of the project's scripts folder in which scripts/deps
 // and cmake do nothing (the site is built), with build/web leading to
 // site. Resolves to its address, the requests it logged so far
-// (requests(), each "METHOD PATH STATUS") and close().
+// (requests(), each "METHOD PATH STATUS"), swap(other), which serves
+// another site from then on, and close().
 async function serveByScript(site) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "peltrax-web-"));
   for (const dir of ["scripts", "bin", "build"]) fs.mkdirSync(path.join(root, dir));
@@ -81,7 +82,12 @@ async function serveByScript(site) {
   for (const f of ["scripts/deps", "bin/cmake"])
     fs.writeFileSync(path.join(root, f), "#!/bin/sh\nexit 0\n", { mode: 0o755 });
   fs.chmodSync(path.join(root, "scripts", "web"), 0o755);
-  fs.symlinkSync(path.resolve(site), path.join(root, "build", "web"));
+  const link = path.join(root, "build", "web");
+  fs.symlinkSync(path.resolve(site), link);
+  const swap = (other) => {
+    fs.unlinkSync(link);
+    fs.symlinkSync(path.resolve(other), link);
+  };
   const server = spawn(path.join(root, "scripts", "web"), ["0"], {
     env: { ...process.env, PATH: path.join(root, "bin") + path.delimiter + process.env.PATH },
     stdio: ["ignore", "pipe", "pipe"] });
@@ -114,7 +120,7 @@ async function serveByScript(site) {
     await close();
     throw e;
   });
-  return { url, close, requests: () => [...logged] };
+  return { url, close, swap, requests: () => [...logged] };
 }
 
 // A line from the browser to the server at target (an http URL): each
