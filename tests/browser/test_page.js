@@ -377,14 +377,23 @@ async function phone(browser) {
 
 // The status line when the page cannot start, and nothing else asked.
 async function cannotStart(browser) {
-  const { server, url } = await serve(SITE, "peltrax",
-    { hidden: ["emulators/wdosbox.wasm", "NWSIM.COM"] });
+  // The files a server has not, each case on a server of its own: the
+  // page's own requests, the emulator's script and its worker script,
+  // which the emulator's loader asks for.
+  const missing = [
+    [["emulators/wdosbox.wasm", "NWSIM.COM"], "emulators/wdosbox.wasm, NWSIM.COM"],
+    [["emulators/emulators.js"], "emulators/emulators.js"],
+    [["emulators/wdosbox.js"], "emulators/wdosbox.js"],
+  ];
+  const cases = [];
+  for (const [hidden, named] of missing) {
+    const { server, url } = await serve(SITE, "peltrax", { hidden });
+    cases.push([url, new RegExp(`^Missing from the site: ${named.replace(/[./]/g, "\\$&")}$`),
+                server]);
+  }
+  cases.push(["file://" + path.resolve(SITE, "index.html"),
+              /^This page cannot load its files from a file:\/\/ address: open it through a web server, e\.g\. scripts\/web$/]);
   try {
-    const cases = [
-      [url, /^Missing from the site: emulators\/wdosbox\.wasm, NWSIM\.COM$/],
-      ["file://" + path.resolve(SITE, "index.html"),
-       /^This page cannot load its files from a file:\/\/ address: open it through a web server, e\.g\. scripts\/web$/],
-    ];
     for (const [where, said] of cases) {
       const page = await browser.newPage();
       await page.goto(where);
@@ -392,7 +401,7 @@ async function cannotStart(browser) {
       await page.close();
     }
   } finally {
-    server.close();
+    for (const [, , server] of cases) if (server) server.close();
   }
 }
 
