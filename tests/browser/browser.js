@@ -24,8 +24,9 @@ const CODINGS = [["br", ".br"], ["gzip", ".gz"]];
 // that accepts it, br first, as scripts/web sends it. Options: hidden,
 // site paths to answer 404, as if missing; head, the status to answer
 // every HEAD with (a server that refuses HEAD: 405); held, a site path
-// whose second half waits until release() is called.
-function serve(dir, prefix, { hidden = [], head = 200, held = null } = {}) {
+// whose second half waits until release() is called; plain, to send
+// every file as it is, as a server that knows nothing of the copies.
+function serve(dir, prefix, { hidden = [], head = 200, held = null, plain = false } = {}) {
   const log = { loaded: [], served: [], refused: [], coding: {} };
   let release;
   const released = new Promise((resolve) => { release = resolve; });
@@ -48,7 +49,7 @@ function serve(dir, prefix, { hidden = [], head = 200, held = null } = {}) {
     }
     if (req.method === "GET") log.loaded.push(rel || "index.html");
     const accepted = req.headers["accept-encoding"] || "";
-    const [coding, copy] = CODINGS.find(([c, ext]) =>
+    const [coding, copy] = plain ? [] : CODINGS.find(([c, ext]) =>
       new RegExp(`\\b${c}\\b(?!;q=0(\\.0*)?\\b)`).test(accepted) && fs.existsSync(file + ext)) || [];
     log.coding[rel || "index.html"] = coding || "identity";
     const body = fs.readFileSync(copy ? file + copy : file);

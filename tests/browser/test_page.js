@@ -351,8 +351,9 @@ async function desktop(browser) {
 }
 
 // A phone: a tap on the screen, then a virtual keyboard's text and Enter.
+// Its server sends the files as they are, as any static host can.
 async function phone(browser) {
-  const { server, url } = await serve(SITE, "peltrax");
+  const { server, url, log } = await serve(SITE, "peltrax", { plain: true });
   const { page, trouble, stop } = await watch(browser, url);
   try {
     await page.setViewport({ width: 390, height: 844, hasTouch: true,
@@ -369,6 +370,7 @@ async function phone(browser) {
     await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-phone.png`),
                             fullPage: true });
     assert.deepStrictEqual(trouble, []);
+    assert.deepStrictEqual(Object.values(log.coding).filter((c) => c !== "identity"), []);
   } finally {
     await page.close();
     server.close();
