@@ -6,12 +6,13 @@
 // A desktop session types every PELTRAX request ahead of DOS, then the
 // Try list's requests as a French and a German keyboard send them, and
 // edits, pastes, taps, exits and rests, reading the whole transcript
-// after each; a phone-sized session types through a virtual keyboard.
-// The page must ask for every file of the site but its texts (licences,
-// notice) and the compressed copies, get each copy in its file's stead,
-// ask for nothing else, link to each text and show no error. Two
-// more loads check what the status line says when a file is missing and
-// when the page is opened as a file. Screenshots of both sessions go to
+// after each; a phone-sized session types through a virtual keyboard,
+// from a server that sends every file as it is. The page must ask for
+// every file of the site but its texts (licences, notice) and the
+// compressed copies, get each copy in its file's stead, ask for nothing
+// else, link to each text and show no error. More loads check what the
+// status line says when files are missing and when the page is opened
+// as a file. Screenshots of both sessions go to
 // OUT_DIR, and one of a failure.
 "use strict";
 
