@@ -25,7 +25,7 @@ void usage()
 
 /* The line fits an 80-column screen: a long argument is cut short
  * with "...". */
-void fail(int status, const char *what, const char *arg)
+void exit_with_message(int status, const char *what, const char *arg)
 {
 	char shown[MESSAGE_WIDTH + 1];
 	int room = MESSAGE_WIDTH - (int)strlen("NWSIM: ") - (int)strlen(what);
