@@ -24,10 +24,11 @@ static uint16_t find_resident()
 	nwsim_answer(own);
 	if (r.ax != own.ax || r.cx != own.cx || r.si != own.si ||
 	    r.di != own.di)
-		exit_with_message(3,
-		     "another NWSIM build is installed; use the NWSIM.COM "
-		     "that installed it",
-		     "");
+		exit_with_message(
+		    3,
+		    "another NWSIM build is installed; use the NWSIM.COM "
+		    "that installed it",
+		    "");
 	return r.dx;
 }
 
@@ -110,7 +111,8 @@ void unload(uint16_t seg)
 	FarPointer now = get_vector(), old;
 
 	if (now.segment != seg || now.offset != (uint16_t)(uintptr_t)nwsim_isr)
-		exit_with_message(3, "cannot unload, INT 21h was hooked after NWSIM", "");
+		exit_with_message(
+		    3, "cannot unload, INT 21h was hooked after NWSIM", "");
 	far_read(seg, &old_int21, sizeof old_int21);
 	old = old_int21;
 	set_vector(old);

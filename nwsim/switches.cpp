@@ -126,7 +126,8 @@ void configure(int argc, char **argv)
 			if (!drive_letter(v[0]) || v[1] != '=')
 				exit_with_message(1, "bad drive: ", a);
 			if (++mappings > MAX_MAPPINGS)
-				exit_with_message(1, "too many mappings (at most 8): ", a);
+				exit_with_message(
+				    1, "too many mappings (at most 8): ", a);
 			add_directory(v + 2, a);
 			sim_map_drive(drive_letter(v[0]), v + 2);
 		} else {
