@@ -244,8 +244,11 @@ class Contents(unittest.TestCase):
         notice = " ".join(read(os.path.join(out, "NOTICE.txt")).decode(
             "ascii").split())
         for said in (f"npm package emulators {pin['version']} ",
-                     f"licence is {pin['license']}, the GNU General Public "
-                     "License, version 2: emulators/LICENSE.txt",
+                     "package's licence is GPL-2.0-only, the GNU General "
+                     "Public License, version 2: its package.json says "
+                     f"\"{pin['license']}\"",
+                     "emulators/LICENSE.txt, its LICENSE file, is the text of "
+                     "version 2",
                      "https://github.com/js-dos/emulators,",
                      "https://github.com/js-dos/dosbox-x,",
                      "emulators/wdosbox-x.js is the package's "
