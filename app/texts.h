@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Every text PELTRAX prints, each once, whole and exactly as printed.
  * Each %c prints BELL: the forms the programs store carry the bell
  * itself in its place, so no call passes it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The release in build/dist: the DOS package, the floppy image and the
 # browser page's zip, made from the built programs and build/web by
 # mkdist.py. Not part of ALL; it runs whenever asked, as it also takes

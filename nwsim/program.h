@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* NWSIM as a program that runs and ends: what its files share.  None
  * of it stays resident. */
 #ifndef NWSIM_PROGRAM_H

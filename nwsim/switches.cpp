@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* NWSIM's switches: how each is read, and the workstation that the
  * install switches set up. */
 #include <string.h>

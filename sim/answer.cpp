@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The shell's answers to its version and drive-root requests. */
 #include "model.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes the site: WEB_DIR holds exactly the page (PAGE), the DOS
 # programs (PROGRAMS), LICENSE (PELTRAX's licence) as LICENSE.txt,
 # NOTICE.txt made from NOTICE (with PELTRAX's VERSION, the date in

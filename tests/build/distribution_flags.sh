@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the project again as a distribution would, with its hardening
 # flags in CXXFLAGS, CFLAGS and LDFLAGS (Debian's format checks among
 # them) and build type None, then checks that the DOS images are byte

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """cmake --install into a staging directory (DESTDIR) under the prefix
 /usr: exactly the host program, its manual page, the papers and the DOS
 programs, where GNUInstallDirs puts them; the installed program runs,

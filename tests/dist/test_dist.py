@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The release in build/dist: what the DOS package, the floppy image and
 the browser page's zip hold, read back with unzip and mtools; that it
 has the same bytes in any time zone, and from its own unpacked source;

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The notice of the built page (build/web) names every work that the
 emulator's files carry: each file of the site is one the table below
 knows, and for each emulator file the works whose marks it holds (its

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The release's SOURCES.ZIP is a source release: unpacked on its own,
 with no .git and no npm packages, it configures only with the page left
 out (and says so otherwise), builds, passes its tests, makes PELTRAX.COM
