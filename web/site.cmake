@@ -2,8 +2,8 @@
 # Makes the site: WEB_DIR holds exactly the page (PAGE), the DOS
 # programs (PROGRAMS), LICENSE (PELTRAX's licence) as LICENSE.txt,
 # NOTICE.txt made from NOTICE (with PELTRAX's VERSION, the date in
-# CHANGE_DATE_FILE and the npm package in EMULATORS_PACKAGE named),
-# THIRD_PARTY as THIRD-PARTY.txt, and in WEB_DIR/emulators the
+# CHANGE_DATE_FILE and the npm package in EMULATORS_PACKAGE named) and
+# THIRD_PARTY after it, and in WEB_DIR/emulators the
 # package's LICENSE as LICENSE.txt and its EMULATOR_FILES of
 # EMULATORS_DIR, wdosbox-x.js with GUARD in front (by UNWINDS, run with
 # PYTHON).
@@ -36,7 +36,8 @@ file(MAKE_DIRECTORY ${WEB_DIR}/emulators)
 file(COPY ${PAGE} ${PROGRAMS} DESTINATION ${WEB_DIR})
 configure_file(${LICENSE} ${WEB_DIR}/LICENSE.txt COPYONLY)
 configure_file(${NOTICE} ${WEB_DIR}/NOTICE.txt @ONLY)
-configure_file(${THIRD_PARTY} ${WEB_DIR}/THIRD-PARTY.txt COPYONLY)
+file(READ ${THIRD_PARTY} third_party)
+file(APPEND ${WEB_DIR}/NOTICE.txt "\n\n${third_party}")
 configure_file(${EMULATORS_PACKAGE}/LICENSE ${WEB_DIR}/emulators/LICENSE.txt
                COPYONLY)
 foreach(f IN LISTS EMULATOR_FILES)

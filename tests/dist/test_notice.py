@@ -5,7 +5,8 @@ emulator's files carry: each file of the site is one the table below
 knows, and for each emulator file the works whose marks it holds (its
 own strings, or the names of the functions that the package lists for
 it in its *.symbols file) are exactly those that NOTICE.txt lists under
-that file, each with its entry and licence text in THIRD-PARTY.txt.
+that file, each with its entry and licence text in the notice's
+second part, the works' own.
 The files the site does not ship are read from the package."""
 
 import gzip
@@ -72,7 +73,7 @@ WORKS = {
     "libslirp": [b"slirp"],
     "libpcap": [b"pcap"],
 }
-# How THIRD-PARTY.txt heads each work's entry, where it is not its name.
+# How the second part heads each work's entry, where it is not its name.
 ENTRIES = {
     "the package's own code": "The package's own code",
     "SDL 2.32.10": "SDL 2.32.10", "khash": "khash (klib, in gl4es)",
@@ -111,7 +112,10 @@ EMULATOR_FILES = {
 }
 # PELTRAX's own files, and the notices.
 OWN_FILES = {"PELTRAX.COM", "NWSIM.COM", "LICENSE.txt", "NOTICE.txt",
-             "THIRD-PARTY.txt", "emulators/LICENSE.txt"}
+             "emulators/LICENSE.txt"}
+# Where the notice's second part, the works' entries and the licences'
+# texts, begins.
+SECOND_PART = "The works that the emulator's files carry\n"
 
 
 def read(path):
@@ -173,9 +177,9 @@ def names_in(text, name):
 class Notice(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.notice = read(os.path.join(WEB_DIR, "NOTICE.txt")).decode("ascii")
-        cls.third_party = read(os.path.join(WEB_DIR, "THIRD-PARTY.txt")).decode(
-            "ascii")
+        text = read(os.path.join(WEB_DIR, "NOTICE.txt")).decode("ascii")
+        cls.notice, second, cls.third_party = text.partition(SECOND_PART)
+        assert second, "NOTICE.txt has no second part"
         cls.lists = listed(cls.notice)
 
     def carried(self, name):
