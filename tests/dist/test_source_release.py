@@ -58,7 +58,7 @@ class SourceRelease(unittest.TestCase):
             # says what to do.
             result = self.run_in(top, "cmake", "-S", ".", "-B", "build-page")
             self.assertNotEqual(result.returncode, 0)
-            self.assertIn(MISSING, " ".join(result.stderr.split()))
+            self.assertIn("\n   " + MISSING + "\n", result.stderr)
 
             self.check(self.run_in(top, "cmake", "--preset", "default",
                                    "-DPELTRAX_WEB=OFF"), "configuring")
