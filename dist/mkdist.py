@@ -134,8 +134,13 @@ def dirty_paths(source):
     new = run(["git", "-C", source, "status", "--porcelain=v1", "-z",
                "--untracked-files=all", "--", "doc", "dist"])
     paths = []
-    for record in (tracked + new).decode().split("\0"):
-        if len(record) > 3 and record[3:] not in paths:
+    records = iter((tracked + new).decode().split("\0"))
+    for record in records:
+        if len(record) < 4:
+            continue
+        if "R" in record[:2] or "C" in record[:2]:
+            next(records, None)  # the path it was renamed or copied from
+        if record[3:] not in paths:
             paths.append(record[3:])
     return paths
 

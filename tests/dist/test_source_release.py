@@ -66,22 +66,29 @@ class SourceRelease(unittest.TestCase):
                                    "default", JOBS), "the build")
             self.check(self.run_in(top, "ctest", "--preset", "default", JOBS),
                        "its tests")
-            for name, data in released.items():
-                with open(os.path.join(top, "build", "dos", name), "rb") as f:
-                    self.assertEqual(f.read(), data, name)
+            # A release made from uncommitted changes has programs that
+            # are not those of its SOURCES.ZIP; then only their build is
+            # checked.
+            clean = committed()
+            if clean:
+                for name, data in released.items():
+                    with open(os.path.join(top, "build", "dos", name),
+                              "rb") as f:
+                        self.assertEqual(f.read(), data, name)
 
             self.check(self.run_in(top, "cmake", "--build", "--preset",
                                    "default", "--target", "dist"), "dist")
             again = os.path.join(top, "build", "dist")
             with zipfile.ZipFile(os.path.join(again, "PELTRAX.ZIP")) as z:
                 self.assertEqual(z.read("SOURCE/PELTRAX/SOURCES.ZIP"), sources)
-            # The documentation comes from the tree, so the whole
-            # package is the same when the tree was HEAD as it shipped.
-            if committed():
-                for name in ("PELTRAX.ZIP", "peltrax.img"):
-                    with open(os.path.join(again, name), "rb") as f, \
-                            open(os.path.join(DIST_DIR, name), "rb") as g:
-                        self.assertEqual(f.read(), g.read(), name)
+            if not clean:
+                self.skipTest("the tree has uncommitted changes, so the "
+                              "release is not its SOURCES.ZIP's: built and "
+                              "tested, not compared")
+            for name in ("PELTRAX.ZIP", "peltrax.img"):
+                with open(os.path.join(again, name), "rb") as f, \
+                        open(os.path.join(DIST_DIR, name), "rb") as g:
+                    self.assertEqual(f.read(), g.read(), name)
 
 
 if __name__ == "__main__":
