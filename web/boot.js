@@ -1,0 +1,15 @@
+// The page's first script, a classic one: the page's own scripts are
+// modules, which a browser does not load from a file:// address, so
+// there it says what to do instead.
+"use strict";
+if (location.protocol === "file:") {
+  const status = document.getElementById("status");
+  status.textContent = "This page cannot load its files from a file:// address: " +
+                       "open it through a web server, e.g. scripts/web";
+  status.className = "error";
+} else {
+  const main = document.createElement("script");
+  main.type = "module";
+  main.src = "main.js";
+  document.body.append(main);
+}

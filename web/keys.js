@@ -1,0 +1,100 @@
+// Keys typed on the page, as keystrokes for DOS. A printable key sends
+// what it says (event.key), AltGr's characters and the keypad's digits
+// among them; the named keys and the Ctrl and Alt combinations go by
+// the key's place, a letter by the letter it makes. A tap on the DOS
+// screen lands in the textarea laid unseen over it, which raises a
+// phone's keyboard; its text comes as input events.
+import { FOCUS_OUT } from "./status.js";
+import { ALT, BACKSPACE, CTRL, ENTER, KP_ENTER, SHIFT, TAB, press, typeText } from "./typing.js";
+
+const keyboard = document.getElementById("keyboard");
+
+// The keys that go by KeyboardEvent.code (or by key, where a virtual
+// keyboard leaves code empty), and the places that Ctrl and Alt
+// combinations take when they make no letter: the emulator's key codes.
+const NAMED = {
+  Escape: 256, Enter: ENTER, Tab: TAB, Backspace: BACKSPACE, Insert: 260,
+  Delete: 261, ArrowRight: 262, ArrowLeft: 263, ArrowDown: 264, ArrowUp: 265,
+  PageUp: 266, PageDown: 267, Home: 268, End: 269, NumpadDecimal: 330,
+  NumpadDivide: 331, NumpadMultiply: 332, NumpadSubtract: 333, NumpadAdd: 334,
+  NumpadEnter: KP_ENTER,
+};
+for (let i = 1; i <= 12; i++) NAMED["F" + i] = 289 + i;
+for (let i = 0; i <= 9; i++) NAMED["Numpad" + i] = 320 + i;
+const PLACES = {
+  Space: 32, Backquote: 96, Minus: 45, Equal: 61, BracketLeft: 91,
+  BracketRight: 93, Backslash: 92, Semicolon: 59, Quote: 39, Comma: 44,
+  Period: 46, Slash: 47,
+};
+for (let i = 0; i < 26; i++) PLACES["Key" + String.fromCharCode(65 + i)] = 65 + i;
+for (let i = 0; i <= 9; i++) PLACES["Digit" + i] = 48 + i;
+
+function onKeyDown(event) {
+  if (event.isComposing || event.keyCode === 229 || event.metaKey) return;
+  const { key, code, ctrlKey: ctrl, altKey: alt, shiftKey: shift } = event;
+  if (code === FOCUS_OUT || (!code && key === FOCUS_OUT)) {
+    event.preventDefault();
+    keyboard.blur();
+    return;
+  }
+  // Left alone, these paste: the paste event types the text.
+  if ((ctrl && !alt && key.toLowerCase() === "v") ||
+      (shift && (code === "Insert" || key === "Insert")))
+    return;
+  const altGr = event.getModifierState("AltGraph") || (ctrl && alt);
+  const mods = [ctrl && CTRL, alt && ALT, shift && SHIFT].filter(Boolean);
+  // The keypad's digits go by what they say: DOS's Num Lock is its own.
+  const digit = /^Numpad(\d|Decimal)$/.test(code) && [...key].length === 1;
+  const named = digit ? undefined : code ? NAMED[code] : NAMED[key];
+  if (named !== undefined) {
+    event.preventDefault();
+    press([...mods, named]);
+  } else if ([...key].length === 1 && (altGr || !(ctrl || alt))) {
+    event.preventDefault();
+    typeText(key);
+  } else if (ctrl || alt) {
+    const place = /^[a-z]$/i.test(key) ? key.toUpperCase().charCodeAt(0) : PLACES[code];
+    if (place === undefined) return;
+    event.preventDefault();
+    press([...mods, place]);
+  }
+}
+
+// A virtual keyboard or an input method sends text, not keys: it comes
+// as beforeinput, or as text left in the textarea once composed.
+function onBeforeInput(event) {
+  if (event.isComposing) return;
+  const type = event.inputType;
+  if (type === "insertLineBreak" || type === "insertParagraph") {
+    event.preventDefault();
+    press([ENTER]);
+  } else if (type === "deleteContentBackward") {
+    event.preventDefault();
+    press([BACKSPACE]);
+  } else if (type === "insertText" && event.data) {
+    event.preventDefault();
+    typeText(event.data);
+  }
+}
+
+function typeComposed(event) {
+  if (event.isComposing) return;
+  const text = keyboard.value;
+  keyboard.value = "";
+  typeText(text);
+}
+
+export function listenForKeys() {
+  keyboard.addEventListener("keydown", onKeyDown);
+  keyboard.addEventListener("beforeinput", onBeforeInput);
+  keyboard.addEventListener("input", typeComposed);
+  keyboard.addEventListener("compositionend", typeComposed);
+  // A paste whose text the page cannot read goes into the textarea,
+  // and is typed from there.
+  keyboard.addEventListener("paste", (event) => {
+    const text = event.clipboardData && event.clipboardData.getData("text");
+    if (!text) return;
+    event.preventDefault();
+    typeText(text);
+  });
+}

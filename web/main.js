@@ -1,0 +1,52 @@
+// The page's DOSBox-X session: loads the emulator from this folder,
+// starts it with PELTRAX.COM, NWSIM.COM and dosbox.conf, draws its
+// screen on the canvas, types into DOS what is typed, tapped or pasted
+// on the page and copies what DOS writes into the transcript.
+import { listenForSound, ring } from "./bell.js";
+import { listenForKeys } from "./keys.js";
+import { startEmulator } from "./load.js";
+import { busy, startResting } from "./rest.js";
+import { drawScreen } from "./screen.js";
+import { fail, say } from "./status.js";
+import { copyText } from "./transcript.js";
+import { idle, startTyping, typeText, wrote } from "./typing.js";
+
+// The conf's list of commands to try, as buttons that type them.
+function listCommands(conf) {
+  const list = document.getElementById("try");
+  const lines = conf.split(/\r?\n/);
+  for (const line of lines.slice(lines.indexOf("echo Try:") + 1)) {
+    const m = /^echo {3}(.+)$/.exec(line);
+    if (!m) break;
+    const button = document.createElement("button");
+    button.textContent = m[1];
+    button.addEventListener("click", () => typeText(m[1] + "\n"));
+    const item = document.createElement("li");
+    item.append(button);
+    list.append(item);
+  }
+}
+
+async function start() {
+  const started = await startEmulator();
+  if (!started) return;
+  const { ci, conf } = started;
+  listCommands(conf);
+  ci.events().onMessage((type, text) => {
+    if (type === "error") fail(`DOSBox-X: ${text}.`);
+  });
+  ci.events().onExit(() => say("DOS has ended: reload the page to start it again."));
+  ci.events().onStdout((text) => {
+    wrote(text);
+    busy();
+    for (const _ of text.matchAll(/\x07/g)) ring();
+    copyText(text);
+  });
+  drawScreen(ci);
+  listenForKeys();
+  listenForSound();
+  startResting(ci, idle);
+  startTyping(ci);
+}
+
+start().catch((err) => say("DOSBox-X did not start: " + (err.message || err), true));

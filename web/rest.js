@@ -1,0 +1,55 @@
+// Resting: DOSBox-X spins a core even at the prompt, so the emulator
+// pauses while the page is hidden, and after REST_MS at the prompt with
+// nothing typed or written; the next key, tap or paste wakes it.
+import { showRunning } from "./status.js";
+
+const REST_MS = 5000;
+
+const keyboard = document.getElementById("keyboard");
+let ci = null;
+let idle = () => false; // DOS waits at the prompt with nothing to type
+let resting = false;
+let restTimer = null;
+
+export function startResting(emulator, isIdle) {
+  ci = emulator;
+  idle = isIdle;
+  keyboard.addEventListener("pointerdown", wake);
+  keyboard.addEventListener("focus", show);
+  keyboard.addEventListener("blur", show);
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden) rest();
+    else wake();
+  });
+  show();
+}
+
+// Something happened: the time to rest counts from now.
+export function busy() {
+  clearTimeout(restTimer);
+  restTimer = setTimeout(() => {
+    if (idle()) rest();
+    else busy();
+  }, REST_MS);
+}
+
+function rest() {
+  if (!ci || resting) return;
+  ci.pause();
+  resting = true;
+  show();
+}
+
+export function wake() {
+  if (!ci) return;
+  if (resting) {
+    resting = false;
+    ci.resume();
+    show();
+  }
+  busy();
+}
+
+function show() {
+  if (ci) showRunning(resting);
+}

@@ -1,0 +1,30 @@
+// The status line: what the page does, or the error that stopped it.
+// An error stays: nothing said after it replaces it.
+const status = document.getElementById("status");
+const keyboard = document.getElementById("keyboard");
+export const FOCUS_OUT = "F10"; // gives the keyboard back to the page
+let failed = false;
+
+export function say(text, error) {
+  if (failed) return;
+  status.textContent = text;
+  status.className = error ? "error" : "";
+}
+
+export function fail(text) {
+  console.error(text);
+  say(text + " Reload the page to start again.", true);
+  failed = true;
+}
+
+window.addEventListener("error", (e) => fail("Error: " + e.message + "."));
+window.addEventListener("unhandledrejection", (e) =>
+  fail("Error: " + ((e.reason && e.reason.message) || e.reason) + "."));
+
+// A session that runs: resting, or who has the keyboard.
+export function showRunning(resting) {
+  if (resting) say("Resting while idle: the next key, tap or paste wakes DOS.");
+  else if (document.activeElement === keyboard)
+    say(`Running: the DOS screen has the keyboard (${FOCUS_OUT} gives it back).`);
+  else say("Running: tap or click the screen to type.");
+}

@@ -1,0 +1,37 @@
+// The text copy: DOS's console output, line by line, as DOS took it;
+// the copy follows its newest line unless scrolled up.
+const transcript = document.getElementById("transcript");
+let partial = "";
+
+// A line as the screen shows it once written: DOS erases a character
+// with Backspace, blank, Backspace; a tab goes to the next eighth
+// column; the terminal escapes DOSBox-X adds (it clears the screen
+// first) and other control characters leave no mark.
+function asShown(line) {
+  const cells = [];
+  let col = 0;
+  line = line.replace(/\x1b\[[0-9;?]*[A-Za-z]/g, "");
+  for (let i = 0; i < line.length; i++) {
+    const c = line[i];
+    if (line.startsWith("\b \b", i)) {
+      i += 2;
+      if (col > 0 && --col === cells.length - 1) cells.pop();
+      else if (col >= 0) cells[col] = " ";
+    } else if (c === "\b") col = Math.max(0, col - 1);
+    else if (c === "\r") col = 0;
+    else if (c === "\t") col = (col & ~7) + 8;
+    else if (c >= " " && c !== "\x7f") cells[col++] = c;
+  }
+  return Array.from(cells, (c) => c || " ").join("");
+}
+
+export function copyText(text) {
+  partial += text;
+  const end = partial.lastIndexOf("\n");
+  if (end < 0) return;
+  const lines = partial.slice(0, end).split("\n");
+  partial = partial.slice(end + 1);
+  const follow = transcript.scrollTop + transcript.clientHeight >= transcript.scrollHeight - 4;
+  transcript.append(lines.map(asShown).join("\n") + "\n");
+  if (follow) transcript.scrollTop = transcript.scrollHeight;
+}
