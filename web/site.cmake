@@ -1,7 +1,9 @@
+# SPDX-License-Identifier: MIT
 # Makes the site: WEB_DIR holds exactly the page (PAGE), the DOS
 # programs (PROGRAMS), LICENSE (PELTRAX's licence) as LICENSE.txt,
-# NOTICE.txt made from NOTICE (with PELTRAX's VERSION and the npm
-# package in EMULATORS_PACKAGE named), and in WEB_DIR/emulators the
+# NOTICE.txt made from NOTICE (with PELTRAX's VERSION, the date in
+# CHANGE_DATE_FILE and the npm package in EMULATORS_PACKAGE named) and
+# THIRD_PARTY after it, and in WEB_DIR/emulators the
 # package's LICENSE as LICENSE.txt and its EMULATOR_FILES of
 # EMULATORS_DIR, wdosbox-x.js with GUARD in front (by UNWINDS, run with
 # PYTHON).
@@ -23,6 +25,7 @@ string(JSON EMULATORS_REPOSITORY GET "${package}" repository url)
 string(REGEX REPLACE "^git\\+|\\.git$" "" EMULATORS_REPOSITORY
        "${EMULATORS_REPOSITORY}")
 set(EMULATORS_PIN ${EMULATORS_NAME}@${EMULATORS_VERSION})
+file(STRINGS ${CHANGE_DATE_FILE} CHANGE_DATE LIMIT_COUNT 1)
 
 # WEB_DIR itself stays: this script runs in it.
 file(GLOB old ${WEB_DIR}/*)
@@ -33,6 +36,8 @@ file(MAKE_DIRECTORY ${WEB_DIR}/emulators)
 file(COPY ${PAGE} ${PROGRAMS} DESTINATION ${WEB_DIR})
 configure_file(${LICENSE} ${WEB_DIR}/LICENSE.txt COPYONLY)
 configure_file(${NOTICE} ${WEB_DIR}/NOTICE.txt @ONLY)
+file(READ ${THIRD_PARTY} third_party)
+file(APPEND ${WEB_DIR}/NOTICE.txt "\n\n${third_party}")
 configure_file(${EMULATORS_PACKAGE}/LICENSE ${WEB_DIR}/emulators/LICENSE.txt
                COPYONLY)
 foreach(f IN LISTS EMULATOR_FILES)
