@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* PELTRAX: one drive-root request to the NetWare shell per run. */
 #ifndef APP_PELTRAX_H
 #define APP_PELTRAX_H

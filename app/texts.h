@@ -1,11 +1,12 @@
+/* SPDX-License-Identifier: MIT */
 /* Every text PELTRAX prints, each once, whole and exactly as printed.
  * Each %c prints BELL: the forms the programs store carry the bell
  * itself in its place, so no call passes it.
  *
- * The build makes those forms from this table (pack_texts.cpp): for the
- * host the texts as they are; for PELTRAX.COM the short printf's packed
- * form, where a piece that several texts share is stored once and
- * printed by reference. */
+ * The build makes those forms from this table (tools/pack_texts.cpp):
+ * for the host the texts as they are; for PELTRAX.COM the short
+ * printf's packed form, where a piece that several texts share is
+ * stored once and printed by reference. */
 #ifndef APP_TEXTS_H
 #define APP_TEXTS_H
 

@@ -1,7 +1,10 @@
+# SPDX-License-Identifier: MIT
 # The release in build/dist: the DOS package, the floppy image and the
-# browser page's zip, made from the built programs and build/web by
-# mkdist.py. Not part of ALL; it runs whenever asked, as it also takes
-# the git HEAD of the source tree.
+# browser page's zip (when the page is built), made from the built
+# programs and build/web by mkdist.py. Not part of ALL; it runs whenever
+# asked, as it also takes the git HEAD of the source tree (or, in an
+# unpacked source release, its MANIFEST), and refuses uncommitted
+# changes unless PELTRAX_DIST_DIRTY=1 is set.
 set(DIST_PROGRAMS ${CMAKE_BINARY_DIR}/dos/PELTRAX.COM
                   ${CMAKE_BINARY_DIR}/dos/NWSIM.COM)
 set(dist_site)

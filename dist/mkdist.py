@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Makes the release of PELTRAX from the built programs and the built
 browser page.
 
-    mkdist.py --source DIR --out DIR [--web SITE] PROGRAM...
+    mkdist.py --source DIR --out DIR [--web SITE] [--allow-dirty] PROGRAM...
 
 writes into the --out directory:
-- PELTRAX.ZIP, a DOS package: APPINFO\\PELTRAX.LSM, BIN\\<each PROGRAM>,
-  DOC\\PELTRAX\\ with the doc\\*.TXT files of the source tree and its
-  LICENSE as LICENSE.TXT, and SOURCE\\PELTRAX\\SOURCES.ZIP, the source
-  tree's HEAD commit as made by git archive;
+- PELTRAX.ZIP, a DOS package: README.TXT, APPINFO\\PELTRAX.LSM,
+  BIN\\<each PROGRAM>, DOC\\PELTRAX\\ with the doc\\*.TXT files of the
+  source tree and its LICENSE as LICENSE.TXT, and
+  SOURCE\\PELTRAX\\SOURCES.ZIP, the source release: the files of the
+  source tree's HEAD commit (git archive), with MANIFEST, the list of
+  them, and SOURCE_DATE_EPOCH, the release's time stamp;
 - peltrax.img, a 1.44 MB FAT12 floppy image with the programs, the
   documentation and LICENSE.TXT in its root directory;
 - with --web, peltrax-VERSION-web.zip: every file of the SITE folder (the
@@ -16,22 +19,34 @@ writes into the --out directory:
 
 VERSION comes from the Version: line of dist/PELTRAX.LSM. In the DOS
 package and on the floppy, text files get CR LF line ends and every name
-is an upper-case 8.3 name. All time stamps are SOURCE_DATE_EPOCH when
-set, else the time of the HEAD commit, and every zip entry is readable
-by all (files 0644, folders 0755) whatever the mode and time of the
-file it came from, so the same commit, programs and site give the same
-bytes.
+is an upper-case 8.3 name. All time stamps, those inside SOURCES.ZIP
+too, are SOURCE_DATE_EPOCH when set, else the time of the HEAD commit,
+in UTC, and every zip entry is readable by all (files 0644, programs
+and scripts of the source 0755, folders 0755) whatever the mode and
+time of the file it came from, so the same commit, programs and site
+give the same bytes in any time zone.
+
+A source tree that is a source release, unpacked, with no .git, makes
+the same release: its SOURCES.ZIP from the files its MANIFEST names, its
+time stamps from its SOURCE_DATE_EPOCH file (unless the variable is
+set). A git checkout with uncommitted changes to what the release
+ships (tracked files, or new files in doc/ or dist/) is refused, the
+changed files named, unless --allow-dirty is given or PELTRAX_DIST_DIRTY
+is set to 1: then they are named as a warning, and the programs and the
+documentation come from the working tree, SOURCES.ZIP from HEAD.
 All files are written under temporary names and renamed when complete:
 on failure the output directory holds what it held before.
 """
 
 import argparse
+import io
 import os
 import re
 import shutil
 import stat
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 import zipfile
@@ -82,17 +97,87 @@ def run(cmd, **kw):
                         (f": {detail}" if detail else "")) from None
 
 
-def git_head(source):
-    """The HEAD commit time of source, which must be a git checkout's top."""
+MANIFEST = "MANIFEST"
+EPOCH_FILE = "SOURCE_DATE_EPOCH"
+
+
+def is_git_top(source):
+    """Whether source is the top of a git checkout with a commit."""
     try:
         top = run(["git", "-C", source, "rev-parse", "--show-toplevel"])
         run(["git", "-C", source, "rev-parse", "--verify", "-q", "HEAD^{commit}"])
     except DistError:
-        raise DistError(f"{source} is not a git checkout with a commit; the "
-                        "source archive is made from its HEAD") from None
-    if os.path.realpath(top.decode().strip()) != os.path.realpath(source):
-        raise DistError(f"{source} is not the top of a git checkout")
-    return int(run(["git", "-C", source, "log", "-1", "--format=%ct", "HEAD"]))
+        return False
+    return os.path.realpath(top.decode().strip()) == os.path.realpath(source)
+
+
+def git_sources(source):
+    """The HEAD commit of a git checkout: its time, and its files as
+    {path: (bytes, executable)}, read from git archive's tar."""
+    epoch = int(run(["git", "-C", source, "log", "-1", "--format=%ct", "HEAD"]))
+    tar = run(["git", "-C", source, "archive", "--format=tar", "HEAD"])
+    files = {}
+    with tarfile.open(fileobj=io.BytesIO(tar)) as t:
+        for m in t:
+            if m.issym() or m.islnk():
+                raise DistError(f"{m.name}: a link, which a DOS zip cannot hold")
+            if m.isfile():
+                files[m.name] = (t.extractfile(m).read(), bool(m.mode & 0o111))
+    return epoch, files
+
+
+def dirty_paths(source):
+    """What git status shows changed in the tracked files, and the new
+    files in doc/ and dist/, whose *.TXT and LSM the release reads."""
+    tracked = run(["git", "-C", source, "status", "--porcelain=v1", "-z",
+                   "--untracked-files=no"])
+    new = run(["git", "-C", source, "status", "--porcelain=v1", "-z",
+               "--untracked-files=all", "--", "doc", "dist"])
+    paths = []
+    records = iter((tracked + new).decode().split("\0"))
+    for record in records:
+        if len(record) < 4:
+            continue
+        if "R" in record[:2] or "C" in record[:2]:
+            next(records, None)  # the path it was renamed or copied from
+        if record[3:] not in paths:
+            paths.append(record[3:])
+    return paths
+
+
+def release_sources(source):
+    """The source release of an unpacked one: its time stamp and the
+    files its MANIFEST names, as they are."""
+    try:
+        names = read_file(os.path.join(source, MANIFEST)).decode().split("\n")
+        epoch = int(read_file(os.path.join(source, EPOCH_FILE)))
+    except (DistError, ValueError):
+        raise DistError(f"{source} is neither a git checkout with a commit nor "
+                        f"a source release (with {MANIFEST} and "
+                        f"{EPOCH_FILE}): the source archive is made from "
+                        "one of them") from None
+    files = {}
+    for name in filter(None, names):
+        if name in (MANIFEST, EPOCH_FILE):
+            continue
+        path = os.path.join(source, name)
+        files[name] = (read_file(path), bool(os.stat(path).st_mode & 0o100))
+    return epoch, files
+
+
+def source_zip(files, epoch, prefix):
+    """SOURCES.ZIP: files, a {path: (bytes, executable)} dict, with the
+    MANIFEST that names them and the SOURCE_DATE_EPOCH that dates them,
+    under prefix."""
+    files = dict(files)
+    names = sorted([*files, MANIFEST, EPOCH_FILE])
+    files[MANIFEST] = ("".join(n + "\n" for n in names).encode(), False)
+    files[EPOCH_FILE] = (f"{epoch}\n".encode(), False)
+    entries = {prefix + n: data for n, (data, _) in files.items()}
+    executables = {prefix + n for n, (_, x) in files.items() if x}
+    buf = io.BytesIO()
+    write_zip(buf, entries, epoch, executables)
+    return buf.getvalue()
 
 
 def lsm(template, epoch):
@@ -104,12 +189,12 @@ def lsm(template, epoch):
     return m.group(1), text.replace("@DATE@", date).encode("ascii")
 
 
-def write_zip(path, entries, epoch):
+def write_zip(path, entries, epoch, executables=()):
     """A zip of entries, a {name: bytes} dict, and of the folders they
-    are in, in the order of their names, each dated epoch: the files
-    with mode 0644 and the folders with 0755, which unzip gives them on
-    Unix whatever the umask (DOS takes them as plain files and
-    folders)."""
+    are in, in the order of their names, each dated epoch in UTC: the
+    files with mode 0644 (0755 those named in executables) and the
+    folders with 0755, which unzip gives them on Unix whatever the umask
+    (DOS takes them as plain files and folders)."""
     stamp = time.gmtime(max(epoch, 315532800))[:6]  # DOS dates start in 1980
     folders = {name[:i + 1] for name in entries
                for i, c in enumerate(name) if c == "/"}
@@ -122,7 +207,8 @@ def write_zip(path, entries, epoch):
                 z.writestr(info, b"")
             else:
                 info.compress_type = zipfile.ZIP_DEFLATED
-                info.external_attr = (stat.S_IFREG | 0o644) << 16
+                mode = 0o755 if name in executables else 0o644
+                info.external_attr = (stat.S_IFREG | mode) << 16
                 z.writestr(info, entries[name])
 
 
@@ -154,7 +240,21 @@ def write_image(path, files, epoch, stage):
     run(["mcopy", "-m", "-i", path, *paths, "::"], env=env)
 
 
-def make_dist(source, out, programs, site=None):
+def make_dist(source, out, programs, site=None, allow_dirty=False):
+    if is_git_top(source):
+        dirty = dirty_paths(source)
+        if dirty and not allow_dirty:
+            raise DistError(
+                "uncommitted changes to what the release ships: "
+                + ", ".join(dirty) + " (commit them, or set "
+                "PELTRAX_DIST_DIRTY=1 to ship the working tree beside a "
+                "SOURCES.ZIP of HEAD)")
+        if dirty:
+            print("mkdist: warning: shipping uncommitted changes: "
+                  + ", ".join(dirty), file=sys.stderr)
+        epoch, sources = git_sources(source)
+    else:
+        epoch, sources = release_sources(source)
     bins = {}
     for p in programs:
         name = dos_name(os.path.basename(p))
@@ -167,15 +267,14 @@ def make_dist(source, out, programs, site=None):
     if not docs:
         raise DistError(f"no documentation (*.TXT) in {doc_dir}")
     docs["LICENSE.TXT"] = dos_text(os.path.join(source, "LICENSE"))
-    epoch = git_head(source)
     if os.environ.get("SOURCE_DATE_EPOCH"):
         epoch = int(os.environ["SOURCE_DATE_EPOCH"])
     version, appinfo = lsm(os.path.join(source, "dist", f"{NAME}.LSM"), epoch)
-    sources = run(["git", "-C", source, "archive", "--format=zip",
-                   f"--prefix={NAME.lower()}-{version}/", "HEAD"])
+    archive = source_zip(sources, epoch, f"{NAME.lower()}-{version}/")
 
-    entries = {f"APPINFO/{NAME}.LSM": appinfo,
-               f"SOURCE/{NAME}/SOURCES.ZIP": sources}
+    entries = {"README.TXT": dos_text(os.path.join(source, "dist", "README.TXT")),
+               f"APPINFO/{NAME}.LSM": appinfo,
+               f"SOURCE/{NAME}/SOURCES.ZIP": archive}
     entries.update({f"BIN/{n}": d for n, d in bins.items()})
     entries.update({f"DOC/{NAME}/{n}": d for n, d in docs.items()})
 
@@ -204,11 +303,16 @@ def main(argv=None):
                     help="where the zips and the floppy image go")
     ap.add_argument("--web", metavar="SITE",
                     help="the built browser page, to zip whole")
+    ap.add_argument("--allow-dirty", action="store_true",
+                    help="ship a git checkout's uncommitted changes (also "
+                    "PELTRAX_DIST_DIRTY=1)")
     ap.add_argument("programs", nargs="+", metavar="PROGRAM",
                     help="DOS program to ship in BIN (8.3 upper-case name)")
     args = ap.parse_args(argv)
     try:
-        for path in make_dist(args.source, args.out, args.programs, args.web):
+        dirty = args.allow_dirty or os.environ.get("PELTRAX_DIST_DIRTY") == "1"
+        for path in make_dist(args.source, args.out, args.programs, args.web,
+                              dirty):
             print(f"mkdist: wrote {path}")
     except (DistError, OSError) as e:
         print(f"mkdist: {e}", file=sys.stderr)

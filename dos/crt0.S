@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Start-up of a .COM program.  DOS enters at 100h with CS = DS = ES = SS
  * = the segment of the program segment prefix and SP near the top of
  * that segment; the C++ code needs a 386, so the CPU is checked first. */

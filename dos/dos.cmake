@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The DOS programs: sources built with the system g++ as 16-bit
 # real-mode code and linked by GNU ld into flat .COM images.
 #

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The DOS runtime's own calls, beyond the C library. */
 #ifndef DOS_DOS_H
 #define DOS_DOS_H

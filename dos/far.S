@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Other segments' memory, for a program that talks to a resident copy
  * of itself. */
 #undef i386

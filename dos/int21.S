@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The glove box: loads the register block at EAX into the CPU, issues
  * INT 21h and stores every register and the carry back into it.  The
  * loading and the storing are the same exchange of the six registers

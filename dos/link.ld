@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A .COM image: one segment, loaded at offset 100h after the program
  * segment prefix.  .bss is cleared by the start-up code; .noinit holds
  * buffers that are written before they are read. */

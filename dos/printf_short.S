@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Console output for DOS, for a program none of whose texts outgrows
  * the buffer.  Called from C++ built with -mregparm=3: arguments on the
  * stack, 32-bit return addresses, EBX ESI EDI EBP preserved; ES is DS

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The 8086 register block of an INT 21h call: loaded into the CPU by
  * the glove box and filled with what the interrupt gave back. */
 #ifndef DOS_REGS_H

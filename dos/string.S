@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The C string calls, for DOS.  Called from C++ built with -mregparm=3:
  * arguments in EAX, EDX, ECX, 32-bit return addresses, EBX ESI EDI EBP
  * preserved; ES is DS and the direction flag is clear.  Each call has a

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The host program: PELTRAX against the simulated workstation shell. */
 #ifndef HOST_HOST_H
 #define HOST_HOST_H

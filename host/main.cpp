@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The host `peltrax`: the program against a fresh default workstation
  * on every run. */
 #include "../sim/sim.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The shell operations on the host: straight calls into the simulated
  * workstation shell, in place of INT 21h. */
 #include "../shell/shell.h"

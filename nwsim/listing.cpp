@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* NWSIM /LIST: the drive table, its words wrapped to the screen. */
 #include <stdio.h>
 #include <string.h>

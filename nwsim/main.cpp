@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* NWSIM: installs the simulated workstation shell resident under DOS,
  * or talks to the resident copy, by its first switch. */
 #include <string.h>
@@ -20,33 +21,33 @@ extern "C" int nwsim_main(int argc, char **argv)
 		usage();
 	if (is_flag(a, "/CD")) {
 		if (argc != 3)
-			fail(1, "use NWSIM /CD D:PATH", "");
+			exit_with_message(1, "use NWSIM /CD D:PATH", "");
 		if (!drive_letter(argv[2][0]) || argv[2][1] != ':')
-			fail(1, "bad drive: ", argv[2]);
+			exit_with_message(1, "bad drive: ", argv[2]);
 		if (strlen(argv[2]) > (size_t)SIM_PATH_SIZE - 1)
-			fail(1, "path too long: ", argv[2]);
+			exit_with_message(1, "path too long: ", argv[2]);
 		seg = fetch();
 		switch (sim_change_directory(drive_letter(argv[2][0]),
 					     argv[2] + 2)) {
 		case 0:
 			break;
 		case INVALID_DRIVE:
-			fail(3, "not a network drive: ", argv[2]);
+			exit_with_message(3, "not a network drive: ", argv[2]);
 		default:
-			fail(3, "cannot change to ", argv[2]);
+			exit_with_message(3, "cannot change to ", argv[2]);
 		}
 		store(seg);
 		return 0;
 	}
 	if (!is_switch(a, "/FAIL") && !is_flag(a, "/LIST") &&
 	    !is_flag(a, "/UNLOAD"))
-		fail(1, "unknown switch: ", a);
+		exit_with_message(1, "unknown switch: ", a);
 	if (argc > 2)
-		fail(1, "one switch at a time: ", a);
+		exit_with_message(1, "one switch at a time: ", a);
 	if (is_switch(a, "/FAIL")) {
 		code = number(value(a, 5), 16, &end);
 		if (code < 0 || *end)
-			fail(1, "bad code: ", a);
+			exit_with_message(1, "bad code: ", a);
 		seg = fetch();
 		sim_fail_next((uint8_t)code);
 		store(seg);

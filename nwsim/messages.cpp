@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* What NWSIM says besides its listing: the list of switches, the
  * one-line messages and the shell version. */
 #include <stdio.h>
@@ -25,7 +26,7 @@ void usage()
 
 /* The line fits an 80-column screen: a long argument is cut short
  * with "...". */
-void fail(int status, const char *what, const char *arg)
+void exit_with_message(int status, const char *what, const char *arg)
 {
 	char shown[MESSAGE_WIDTH + 1];
 	int room = MESSAGE_WIDTH - (int)strlen("NWSIM: ") - (int)strlen(what);

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* NWSIM: the simulated workstation shell, resident under DOS.
  *
  * Its private call: INT 21h with AX = E9F0h and BX = 4E57h ("NW").

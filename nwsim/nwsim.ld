@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* NWSIM: a .COM image like any other (see dos/link.ld), laid out so
  * that what stays resident comes first and ends at __resident_end: the
  * start-up code (it must stand at 100h), then every object built from

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* NWSIM as a program that runs and ends: what its files share.  None
  * of it stays resident. */
 #ifndef NWSIM_PROGRAM_H
@@ -11,7 +12,8 @@ const int MESSAGE_WIDTH = 79; /* a line of 80 columns, without the wrap */
 [[noreturn]] void usage();
 /* "NWSIM: ", what is wrong and the argument it is about, on one line;
  * ends the run with status. */
-[[noreturn]] void fail(int status, const char *what, const char *arg);
+[[noreturn]] void exit_with_message(int status, const char *what,
+				    const char *arg);
 /* "NetWare shell 3.26": the model's answer to the version request. */
 void print_shell_version();
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* What NWSIM keeps in memory besides the model: the answer to each
  * call its handler takes. */
 #include "../sim/sim.h"

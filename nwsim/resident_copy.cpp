@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The resident copy: finding it, installing this one, reading and
  * writing its workstation, and taking it out of memory again. */
 #include <stdio.h>
@@ -24,10 +25,11 @@ static uint16_t find_resident()
 	nwsim_answer(own);
 	if (r.ax != own.ax || r.cx != own.cx || r.si != own.si ||
 	    r.di != own.di)
-		fail(3,
-		     "another NWSIM build is installed; use the NWSIM.COM "
-		     "that installed it",
-		     "");
+		exit_with_message(
+		    3,
+		    "another NWSIM build is installed; use the NWSIM.COM "
+		    "that installed it",
+		    "");
 	return r.dx;
 }
 
@@ -67,7 +69,7 @@ void install()
 	uint16_t *env = (uint16_t *)0x2C;
 
 	if (find_resident())
-		fail(2, "already installed", "");
+		exit_with_message(2, "already installed", "");
 	old_int21 = get_vector();
 	resident_segment = code_segment();
 	if (*env) {
@@ -90,7 +92,7 @@ uint16_t fetch()
 	void *state = sim_state(&size);
 
 	if (!seg)
-		fail(2, "not installed", "");
+		exit_with_message(2, "not installed", "");
 	far_read(seg, state, (unsigned)size);
 	return seg;
 }
@@ -110,7 +112,8 @@ void unload(uint16_t seg)
 	FarPointer now = get_vector(), old;
 
 	if (now.segment != seg || now.offset != (uint16_t)(uintptr_t)nwsim_isr)
-		fail(3, "cannot unload, INT 21h was hooked after NWSIM", "");
+		exit_with_message(
+		    3, "cannot unload, INT 21h was hooked after NWSIM", "");
 	far_read(seg, &old_int21, sizeof old_int21);
 	old = old_int21;
 	set_vector(old);

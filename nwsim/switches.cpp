@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* NWSIM's switches: how each is read, and the workstation that the
  * install switches set up. */
 #include <string.h>
@@ -60,7 +61,7 @@ bool is_switch(const char *arg, const char *name)
 const char *value(const char *arg, int n)
 {
 	if (arg[n] != ':' || arg[n + 1] == '\0')
-		fail(1, "switch needs a value: ", arg);
+		exit_with_message(1, "switch needs a value: ", arg);
 	return arg + n + 1;
 }
 
@@ -85,9 +86,9 @@ static void add_directory(const char *dir, const char *arg)
 	NameFault fault = sim_name_fault(dir);
 
 	if (fault != NameOk)
-		fail(1, faults[fault], arg);
+		exit_with_message(1, faults[fault], arg);
 	if (!sim_add_directory(dir))
-		fail(1, "too many directories: ", arg);
+		exit_with_message(1, "too many directories: ", arg);
 }
 
 /* Sets up the workstation from the install switches, all or nothing:
@@ -102,31 +103,32 @@ void configure(int argc, char **argv)
 		int major, minor;
 
 		if (!is_install_switch(a))
-			fail(1, "unknown switch: ", a);
+			exit_with_message(1, "unknown switch: ", a);
 		v = value(a, 2);
 		if (is_switch(a, "/V")) {
 			major = number(v, 10, &end);
 			if (major < 0 || *end != '.')
-				fail(1, "bad version: ", a);
+				exit_with_message(1, "bad version: ", a);
 			minor = number(end + 1, 10, &end);
 			if (minor < 0 || *end)
-				fail(1, "bad version: ", a);
+				exit_with_message(1, "bad version: ", a);
 			sim_set_shell(true, (uint8_t)major, (uint8_t)minor);
 		} else if (is_switch(a, "/D")) {
 			if (!drive_letter(v[0]) || v[1])
-				fail(1, "bad drive: ", a);
+				exit_with_message(1, "bad drive: ", a);
 			sim_set_default_drive(drive_letter(v[0]));
 		} else if (is_switch(a, "/L")) {
 			for (const char *p = v; *p; p++)
 				if (!drive_letter(*p))
-					fail(1, "bad drive: ", a);
+					exit_with_message(1, "bad drive: ", a);
 			for (const char *p = v; *p; p++)
 				sim_set_local(drive_letter(*p));
 		} else if (is_switch(a, "/M")) {
 			if (!drive_letter(v[0]) || v[1] != '=')
-				fail(1, "bad drive: ", a);
+				exit_with_message(1, "bad drive: ", a);
 			if (++mappings > MAX_MAPPINGS)
-				fail(1, "too many mappings (at most 8): ", a);
+				exit_with_message(
+				    1, "too many mappings (at most 8): ", a);
 			add_directory(v + 2, a);
 			sim_map_drive(drive_letter(v[0]), v + 2);
 		} else {

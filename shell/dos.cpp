@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The shell operations in their DOS register form.  One block, the
  * runtime's dos_regs, serves both requests, so whatever a register held
  * after the version request goes in again with the drive-root request

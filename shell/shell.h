@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The program's whole boundary with the NetWare workstation shell. */
 #ifndef SHELL_SHELL_H
 #define SHELL_SHELL_H

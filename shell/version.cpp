@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #include "shell.h"
 
 /* Asked once per run, before any argument is looked at. */

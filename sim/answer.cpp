@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The shell's answers to its version and drive-root requests. */
 #include "model.h"
 
@@ -28,7 +29,7 @@ static int levels(const char *name)
 	return n;
 }
 
-static ShellAnswer fail(uint8_t code)
+static ShellAnswer error_answer(uint8_t code)
 {
 	return ShellAnswer{true, code};
 }
@@ -48,31 +49,31 @@ ShellAnswer sim_answer_drive_root(uint8_t function, uint8_t drive,
 	switch (function) {
 	case AssignRoot:
 		if (!d)
-			return fail(INVALID_DRIVE);
+			return error_answer(INVALID_DRIVE);
 		if (d->kind == DriveLocal)
-			return fail(LOCAL_DRIVE);
+			return error_answer(LOCAL_DRIVE);
 		i = lookup(d, path);
 		if (i < 0)
-			return fail(PATH_NOT_FOUND);
+			return error_answer(PATH_NOT_FOUND);
 		d->kind = DriveMapped;
 		d->rooted = true;
 		d->base = d->cur = (int8_t)i;
 		return ShellAnswer{false, 0};
 	case DeleteRoot:
 		if (!d || d->kind == DriveUnmapped)
-			return fail(INVALID_DRIVE);
+			return error_answer(INVALID_DRIVE);
 		if (d->kind == DriveLocal)
-			return fail(LOCAL_DRIVE);
+			return error_answer(LOCAL_DRIVE);
 		d->rooted = false;
 		d->base = d->cur;
 		return ShellAnswer{false, 0};
 	case QueryRootDepth:
 		if (!d)
-			return fail(INVALID_DRIVE);
+			return error_answer(INVALID_DRIVE);
 		if (d->kind != DriveMapped || !d->rooted)
 			return ShellAnswer{false, NO_ROOT_ASSIGNED};
 		return ShellAnswer{false, (uint8_t)(levels(ws.dir[d->cur]) -
 						    levels(ws.dir[d->base]))};
 	}
-	return fail(0x01); /* not a drive-root function */
+	return error_answer(0x01); /* not a drive-root function */
 }

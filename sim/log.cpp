@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The requests the shell received, kept for the tests that look at
  * them.  The log is state of its own, outside the workstation block, so
  * a resident copy of the model, which nothing asks for it, links

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The model's own state and the helpers its files share; not for use
  * outside sim/. */
 #ifndef SIM_MODEL_H

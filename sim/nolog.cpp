@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The request log of a model that keeps none: NWSIM's resident copy,
  * where nothing would read it. */
 #include "model.h"

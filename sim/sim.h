@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A simulated NetWare workstation shell: the drive table, the server's
  * directories and the answers to the version and drive-root requests.
  * Fixed tables, no I/O, so the same model can sit behind a host call,

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #include "sim.h"
 
 /* The workstation that `peltrax` and NWSIM start from when given no

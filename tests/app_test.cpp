@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The whole program on the host, case by case from the shared table;
  * the host program when its output is lost. */
 #include <gtest/gtest.h>

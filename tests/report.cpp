@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The DOS build's budgets, measured in the emulator: image size, INT 21h
  * calls per run and instructions executed; and the image's bytes by
  * part, from its link map. */

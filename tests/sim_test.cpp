@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The simulated workstation shell on its own. */
 #include <gtest/gtest.h>
 

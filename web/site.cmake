@@ -1,9 +1,10 @@
+# SPDX-License-Identifier: MIT
 # Makes the site: WEB_DIR holds exactly the page (PAGE), the DOS
 # programs (PROGRAMS), LICENSE (PELTRAX's licence) as LICENSE.txt,
 # NOTICE.txt made from NOTICE (with PELTRAX's VERSION and the npm
-# package in EMULATORS_PACKAGE named), and in WEB_DIR/emulators the
-# package's LICENSE as LICENSE.txt and its EMULATOR_FILES of
-# EMULATORS_DIR, unchanged; then files.js and sw.js, made from WORKER by
+# package in EMULATORS_PACKAGE named) and THIRD_PARTY after it, and in
+# WEB_DIR/emulators the package's LICENSE as LICENSE.txt and its
+# EMULATOR_FILES of EMULATORS_DIR, unchanged; then files.js and sw.js, made from WORKER by
 # FILES (see files.py, run with PYTHON), and beside every file worth
 # compressing its copies made by BROTLI (.br) and GZIP (.gz).
 list(TRANSFORM EMULATOR_FILES PREPEND ${EMULATORS_DIR}/ OUTPUT_VARIABLE needed)
@@ -34,6 +35,8 @@ file(MAKE_DIRECTORY ${WEB_DIR}/emulators)
 file(COPY ${PAGE} ${PROGRAMS} DESTINATION ${WEB_DIR})
 configure_file(${LICENSE} ${WEB_DIR}/LICENSE.txt COPYONLY)
 configure_file(${NOTICE} ${WEB_DIR}/NOTICE.txt @ONLY)
+file(READ ${THIRD_PARTY} third_party)
+file(APPEND ${WEB_DIR}/NOTICE.txt "\n\n${third_party}")
 configure_file(${EMULATORS_PACKAGE}/LICENSE ${WEB_DIR}/emulators/LICENSE.txt
                COPYONLY)
 file(COPY ${needed} DESTINATION ${WEB_DIR}/emulators)

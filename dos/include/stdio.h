@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The C library calls the DOS programs make, as the DOS runtime gives
  * them. */
 #ifndef DOS_STDIO_H

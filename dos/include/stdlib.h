@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #ifndef DOS_STDLIB_H
 #define DOS_STDLIB_H
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #ifndef DOS_STRING_H
 #define DOS_STRING_H
 

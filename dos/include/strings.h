@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #ifndef DOS_STRINGS_H
 #define DOS_STRINGS_H
 

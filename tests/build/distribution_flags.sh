@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the project again as a distribution would, with its hardening
 # flags in CXXFLAGS, CFLAGS and LDFLAGS (Debian's format checks among
 # them) and build type None, then checks that the DOS images are byte
@@ -13,7 +14,7 @@ export CXXFLAGS="-O2 -g -fstack-protector-strong -Wformat -Werror=format-securit
 export CFLAGS="$CXXFLAGS"
 export LDFLAGS="-Wl,-z,relro -Wl,-z,now"
 rm -rf "$dir"
-cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=None >/dev/null
+cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=None -DPELTRAX_WEB=OFF >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target PELTRAX NWSIM peltrax host_tests \
 	dos_tests doc_tests >/dev/null
 

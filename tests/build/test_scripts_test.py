@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """scripts/test runs every stage whatever the others gave, names those
 that failed and ends non-zero if any did: run from a copy of it with
 stand-ins for scripts/deps, cmake and ctest, each of which fails when

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """scripts/web serves build/web, a file's compressed copy in its stead to
 a browser that accepts it, or says in one line that it cannot have the
 port: run from a copy of it with stand-ins for scripts/deps and cmake,

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The release in build/dist: what the DOS package, the floppy image and
-the browser page's zip hold, read back with unzip and mtools, and how
-mkdist.py fails."""
+the browser page's zip hold, read back with unzip and mtools; that it
+has the same bytes in any time zone, and from its own unpacked source;
+and how mkdist.py fails. Without PELTRAX_WEB_DIR (a build without the
+page) there is no web zip."""
 
+import io
 import json
 import os
 import re
@@ -19,7 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ.get("PELTRAX_SOURCE_DIR", os.path.join(HERE, "..", ".."))
 DOS_DIR = os.environ.get("PELTRAX_DOS_DIR", os.path.join(SOURCE, "build", "dos"))
 DIST_DIR = os.environ.get("PELTRAX_DIST_DIR", os.path.join(SOURCE, "build", "dist"))
-WEB_DIR = os.environ.get("PELTRAX_WEB_DIR", os.path.join(SOURCE, "build", "web"))
+WEB_DIR = os.environ.get("PELTRAX_WEB_DIR") or None
 MKDIST = os.path.join(SOURCE, "dist", "mkdist.py")
 EMULATORS = os.path.join(SOURCE, "node_modules", "emulators")
 ZIP = "PELTRAX.ZIP"
@@ -28,6 +32,10 @@ IMAGE = "peltrax.img"
 PROGRAMS = ["PELTRAX.COM", "NWSIM.COM"]
 DOCS = {"PELTRAX.TXT": "doc/PELTRAX.TXT", "NWSIM.TXT": "doc/NWSIM.TXT",
         "LICENSE.TXT": "LICENSE"}
+MADE = [ZIP, IMAGE] + ([WEB_ZIP] if WEB_DIR else [])
+# What a source release carries beside its files: their list and its date.
+RELEASE_FILES = ["MANIFEST", "SOURCE_DATE_EPOCH"]
+DIRTY_WARNING = "mkdist: warning: shipping uncommitted changes: "
 NAME_83 = re.compile(r"[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?")
 
 
@@ -49,10 +57,15 @@ def git(*args):
 
 
 def mkdist(out, programs, source=SOURCE, env=None, web=None, umask=-1):
+    """mkdist.py's run, its warning that it ships a tree with
+    uncommitted changes (which the tests allow) left out of stderr."""
     site = ["--web", web] if web else []
-    return subprocess.run([sys.executable, MKDIST, "--source", source,
-                           "--out", out, *site, *programs], env=env,
-                          umask=umask, capture_output=True, text=True)
+    result = subprocess.run([sys.executable, MKDIST, "--source", source,
+                             "--out", out, *site, *programs], env=env,
+                            umask=umask, capture_output=True, text=True)
+    result.stderr = "".join(l for l in result.stderr.splitlines(True)
+                            if not l.startswith(DIRTY_WARNING))
+    return result
 
 
 def build_programs():
@@ -65,10 +78,53 @@ def files_in(top):
                   for d, _, files in os.walk(top) for f in files)
 
 
+def is_git_checkout():
+    return os.path.exists(os.path.join(SOURCE, ".git"))
+
+
 def release_time():
-    """The time stamp of every file of the release."""
-    commit = int(git("log", "-1", "--format=%ct", "HEAD"))
-    return int(os.environ.get("SOURCE_DATE_EPOCH") or commit)
+    """The time stamp of every file of the release: the HEAD commit's,
+    or in a source release the one it carries."""
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    if is_git_checkout():
+        return int(git("log", "-1", "--format=%ct", "HEAD"))
+    return int(read(os.path.join(SOURCE, "SOURCE_DATE_EPOCH")))
+
+
+def release_sources():
+    """The files of the source release, {path: (bytes, executable)}:
+    HEAD's, or in an unpacked release those its MANIFEST names."""
+    if is_git_checkout():
+        tree = git("ls-tree", "-r", "-z", "HEAD").decode().strip("\0")
+        files = {}
+        for entry in tree.split("\0"):
+            mode, _, path = entry.split(maxsplit=2)
+            path = path.split("\t", 1)[1] if "\t" in path else path
+            files[path] = (git("show", "HEAD:" + path), mode == "100755")
+        return files
+    names = read(os.path.join(SOURCE, "MANIFEST")).decode().split()
+    return {n: (read(os.path.join(SOURCE, n)),
+                bool(os.stat(os.path.join(SOURCE, n)).st_mode & 0o100))
+            for n in names if n not in RELEASE_FILES}
+
+
+def committed():
+    """Whether the source tree is a git checkout's HEAD, as it ships."""
+    return is_git_checkout() and not git("status", "--porcelain",
+                                         "--untracked-files=no")
+
+
+def zip_dates(test, package, epoch):
+    """Checks that every entry of package, and of each zip in it, is
+    dated epoch in UTC."""
+    stamp = time.gmtime(epoch)
+    with zipfile.ZipFile(package) as z:
+        for info in z.infolist():
+            test.assertEqual(info.date_time, (*stamp[:5], stamp[5] // 2 * 2),
+                             info.filename)
+            if info.filename.endswith(".ZIP"):
+                zip_dates(test, io.BytesIO(z.read(info)), epoch)
 
 
 class Contents(unittest.TestCase):
@@ -88,11 +144,7 @@ class Contents(unittest.TestCase):
         folders = {f[:i + 1] for f in files for i, c in enumerate(f) if c == "/"}
         names = run("unzip", "-Z1", package).decode().split()
         self.assertEqual(names, sorted([*files, *folders]))
-        stamp = time.gmtime(release_time())
-        with zipfile.ZipFile(package) as z:
-            for info in z.infolist():
-                self.assertEqual(info.date_time, (*stamp[:5], stamp[5] // 2 * 2),
-                                 info.filename)
+        zip_dates(self, package, release_time())
         out = os.path.join(self.tmp.name, os.path.basename(package))
         subprocess.run(["unzip", "-q", package, "-d", out], check=True,
                        umask=0o077)
@@ -104,7 +156,8 @@ class Contents(unittest.TestCase):
 
     def test_zip_is_a_dos_package(self):
         package = os.path.join(DIST_DIR, ZIP)
-        files = {"APPINFO/PELTRAX.LSM", "SOURCE/PELTRAX/SOURCES.ZIP"}
+        files = {"README.TXT", "APPINFO/PELTRAX.LSM",
+                 "SOURCE/PELTRAX/SOURCES.ZIP"}
         files |= {"BIN/" + n for n in PROGRAMS}
         files |= {"DOC/PELTRAX/" + n for n in DOCS}
         self.assert_dos_names(files)
@@ -115,6 +168,8 @@ class Contents(unittest.TestCase):
         for n, src in DOCS.items():
             self.assertEqual(read(os.path.join(out, "DOC", "PELTRAX", n)),
                              dos_text(src), n)
+        self.assertEqual(read(os.path.join(out, "README.TXT")),
+                         dos_text("dist/README.TXT"))
 
         lsm = read(os.path.join(out, "APPINFO", "PELTRAX.LSM")).decode("ascii")
         self.assertTrue(lsm.endswith("\r\n") and "\n" not in lsm.replace("\r\n", ""))
@@ -132,20 +187,44 @@ class Contents(unittest.TestCase):
             self.assertTrue(fields.get(k), k)
         self.assertRegex(fields["Copying-policy"], r"^MIT\b.*LICENSE\.TXT")
 
-        # The source archive is the HEAD commit, file for file.
+        # The source archive is the HEAD commit, file for file, with
+        # the list of its files and its date; unpacked, its programs and
+        # scripts can run, whatever the umask.
         sources = os.path.join(out, "SOURCE", "PELTRAX", "SOURCES.ZIP")
         src = os.path.join(self.tmp.name, "src")
-        run("unzip", "-q", sources, "-d", src)
-        tracked = git("ls-tree", "-r", "--name-only", "-z", "HEAD").decode()
-        tracked = sorted(tracked.strip("\0").split("\0"))
+        subprocess.run(["unzip", "-q", sources, "-d", src], check=True,
+                       umask=0o077)
+        expected = release_sources()
         top = os.path.join(src, "peltrax-1.1")
         found = files_in(top)
         self.assertEqual(os.listdir(src), ["peltrax-1.1"])
-        self.assertEqual(found, tracked)
-        for path in tracked:
-            self.assertEqual(read(os.path.join(top, path)),
-                             git("show", "HEAD:" + path), path)
+        self.assertEqual(found, sorted([*expected, *RELEASE_FILES]))
+        for path, (data, _) in expected.items():
+            self.assertEqual(read(os.path.join(top, path)), data, path)
+        self.assertEqual(read(os.path.join(top, "MANIFEST")).decode(),
+                         "".join(n + "\n" for n in found))
+        self.assertEqual(read(os.path.join(top, "SOURCE_DATE_EPOCH")),
+                         b"%d\n" % release_time())
+        for path in found:
+            mode = stat.S_IMODE(os.stat(os.path.join(top, path)).st_mode)
+            runs = path in expected and expected[path][1]
+            self.assertEqual(mode, 0o755 if runs else 0o644, path)
+        self.assertIn("scripts/test", [p for p in expected if expected[p][1]])
 
+        # Unpacked, with no .git, it makes the same release again: the
+        # same SOURCES.ZIP, and when the tree was committed as it ships,
+        # the same package.
+        again = os.path.join(self.tmp.name, "again")
+        result = mkdist(again, build_programs(), source=top)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        with zipfile.ZipFile(os.path.join(again, ZIP)) as z:
+            self.assertEqual(z.read("SOURCE/PELTRAX/SOURCES.ZIP"), read(sources))
+        if committed():
+            for n in (ZIP, IMAGE):
+                self.assertEqual(read(os.path.join(again, n)),
+                                 read(os.path.join(DIST_DIR, n)), n)
+
+    @unittest.skipUnless(WEB_DIR, "built without the page")
     def test_web_zip_is_the_site_with_its_licences(self):
         site = files_in(WEB_DIR)
         out = self.unpack(os.path.join(DIST_DIR, WEB_ZIP), site)
@@ -166,8 +245,11 @@ class Contents(unittest.TestCase):
         notice = " ".join(read(os.path.join(out, "NOTICE.txt")).decode(
             "ascii").split())
         for said in (f"npm package emulators {pin['version']} ",
-                     f"licence is {pin['license']}, the GNU General Public "
-                     "License, version 2: emulators/LICENSE.txt",
+                     "package's licence is GPL-2.0-only, the GNU General "
+                     "Public License, version 2: its package.json says "
+                     f"\"{pin['license']}\"",
+                     "emulators/LICENSE.txt, its LICENSE file, is the text of "
+                     "version 2",
                      "https://github.com/js-dos/emulators,",
                      "https://github.com/js-dos/dosbox.",
                      "emulators/wdosbox.wasm the package's "
@@ -218,8 +300,11 @@ class Contents(unittest.TestCase):
         # Copies of the programs and the site with other times and the
         # modes a umask of 077 gives, zipped under that umask.
         copies = os.path.join(self.tmp.name, "copies")
-        site = os.path.join(copies, "web")
-        shutil.copytree(WEB_DIR, site)
+        os.mkdir(copies)
+        site = None
+        if WEB_DIR:
+            site = os.path.join(copies, "web")
+            shutil.copytree(WEB_DIR, site)
         programs = [shutil.copy(p, copies) for p in build_programs()]
         for d, _, files in os.walk(copies):
             for f in files:
@@ -229,11 +314,34 @@ class Contents(unittest.TestCase):
         out = os.path.join(self.tmp.name, "out")
         result = mkdist(out, programs, web=site, umask=0o077)
         self.assertEqual(result.returncode, 0, result.stderr)
-        made = [ZIP, WEB_ZIP, IMAGE]
-        self.assertEqual(sorted(os.listdir(out)), sorted(made))
-        for n in made:
+        self.assertEqual(sorted(os.listdir(out)), sorted(MADE))
+        for n in MADE:
             self.assertEqual(read(os.path.join(out, n)),
                              read(os.path.join(DIST_DIR, n)), n)
+
+    def test_every_time_zone_makes_the_same_bytes(self):
+        for tz in ("Asia/Tokyo", "America/New_York"):
+            with self.subTest(tz):
+                out = os.path.join(self.tmp.name, tz.replace("/", "-"))
+                result = mkdist(out, build_programs(),
+                                env=dict(os.environ, TZ=tz), web=WEB_DIR)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                for n in MADE:
+                    self.assertEqual(read(os.path.join(out, n)),
+                                     read(os.path.join(DIST_DIR, n)), n)
+
+    def test_source_date_epoch_dates_every_entry(self):
+        epoch = 1700000000  # 2023-11-14 22:13:20 UTC
+        out = os.path.join(self.tmp.name, "out")
+        env = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch), TZ="Asia/Tokyo")
+        result = mkdist(out, build_programs(), env=env, web=WEB_DIR)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for n in MADE:
+            if n.endswith(".zip") or n.endswith(".ZIP"):
+                zip_dates(self, os.path.join(out, n), epoch)
+        listed = run("mdir", "-i", os.path.join(out, IMAGE), "::",
+                     env=dict(os.environ, TZ="UTC")).decode()
+        self.assertIn(" 2023-11-14  22:13 ", listed)
 
 
 class Failures(unittest.TestCase):
@@ -257,8 +365,9 @@ class Failures(unittest.TestCase):
                  None,
                  f"mkdist: cannot read {missing}: No such file or directory\n"),
                 ("no checkout", build_programs(), copy, None, None,
-                 f"mkdist: {copy} is not a git checkout with a commit; "
-                 "the source archive is made from its HEAD\n"),
+                 f"mkdist: {copy} is neither a git checkout with a commit "
+                 "nor a source release (with MANIFEST and SOURCE_DATE_EPOCH): "
+                 "the source archive is made from one of them\n"),
                 ("no site", build_programs(), SOURCE, None, copy,
                  f"mkdist: {copy} holds no index.html: not the built page\n"),
                 ("no mtools", build_programs(), SOURCE, no_mtools, WEB_DIR,
@@ -276,6 +385,44 @@ class Failures(unittest.TestCase):
                     self.assertEqual(os.listdir(out), [ZIP])
                     self.assertEqual(read(os.path.join(out, ZIP)),
                                      b"an earlier release")
+
+    @unittest.skipUnless(is_git_checkout(), "a source release has no git")
+    def test_uncommitted_changes_are_refused_unless_asked(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            clone = os.path.join(tmp, "clone")
+            run("git", "clone", "-q", "--no-hardlinks", SOURCE, clone)
+            with open(os.path.join(clone, "doc", "PELTRAX.TXT"), "a") as f:
+                f.write("A line not committed.\n")
+            with open(os.path.join(clone, "doc", "NEW.TXT"), "w") as f:
+                f.write("A new file.\n")
+            os.remove(os.path.join(clone, "dist", "README.TXT"))
+            changed = "dist/README.TXT, doc/PELTRAX.TXT, doc/NEW.TXT"
+            env = {k: v for k, v in os.environ.items()
+                   if k != "PELTRAX_DIST_DIRTY"}
+            out = os.path.join(tmp, "out")
+            result = subprocess.run(
+                [sys.executable, MKDIST, "--source", clone, "--out", out,
+                 *build_programs()], env=env, capture_output=True, text=True)
+            self.assertEqual(
+                (result.returncode, result.stdout, result.stderr),
+                (1, "", "mkdist: uncommitted changes to what the release "
+                 f"ships: {changed} (commit them, or set PELTRAX_DIST_DIRTY=1 "
+                 "to ship the working tree beside a SOURCES.ZIP of HEAD)\n"))
+            self.assertFalse(os.path.exists(out))
+            # Asked for, it ships them and says so; dist/README.TXT is
+            # put back, as the package needs it.
+            run("git", "-C", clone, "checkout", "dist/README.TXT")
+            for asked, extra in (({"PELTRAX_DIST_DIRTY": "1"}, []),
+                                 ({}, ["--allow-dirty"])):
+                result = subprocess.run(
+                    [sys.executable, MKDIST, "--source", clone, "--out", out,
+                     *extra, *build_programs()], env=dict(env, **asked),
+                    capture_output=True, text=True)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, DIRTY_WARNING +
+                                 "doc/PELTRAX.TXT, doc/NEW.TXT\n")
+                with zipfile.ZipFile(os.path.join(out, ZIP)) as z:
+                    self.assertIn("DOC/PELTRAX/NEW.TXT", z.namelist())
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs DOS command lines in one headless DOSBox session.
 
     dosrun.py [--files FILE...] [--floppy IMAGE] [--script FILE] [--json]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the DOS-level tests share: the emulator they run in.
 
 PELTRAX_EMULATOR picks the emulator: "dosbox" (the default: DOSBox 0.74,

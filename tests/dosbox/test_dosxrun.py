@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Self-test of dosxrun.py: against the real DOSBox-X, with a stand-in for
 its node driver for the ways a session can fail, and dosxrun.js against
 a package that lacks the internals it relies on."""

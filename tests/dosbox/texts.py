@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What PELTRAX and NWSIM write under DOS, byte for byte (CR LF, bell)."""
 
 USAGE = (b"PELTRAX V1.1\r\n"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Makes, from the table of texts, the forms the programs store; run by
  * the build:
  *
@@ -25,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "texts.h"
+#include "../app/texts.h"
 
 /* A reference costs some 35 instructions each time it is printed, so a
  * piece must save at least this many bytes. */
@@ -283,7 +284,7 @@ static std::string quoted(const std::string &s, bool gas = false)
 
 static const char HEADER[] =
     "/* Made by the build from the table in app/texts.h "
-    "(app/pack_texts.cpp). */\n";
+    "(tools/pack_texts.cpp). */\n";
 
 static void write_host(FILE *f)
 {
