@@ -252,9 +252,9 @@ class Contents(unittest.TestCase):
                      "version 2",
                      "https://github.com/js-dos/emulators,",
                      "https://github.com/js-dos/dosbox.",
-                     "emulators/wdosbox.wasm the package's "
-                     "dist/wdosbox.wasm, unchanged PELTRAX changed none of "
-                     "them.",
+                     "emulators/wdosbox.wasm (the package's "
+                     "dist/wdosbox.wasm, unchanged)",
+                     "Nothing: PELTRAX changed no file of the package.",
                      "MIT license: see LICENSE.txt"):
             self.assertIn(said, notice)
 
