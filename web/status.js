@@ -1,14 +1,32 @@
-// The status line: what the page does, or the error that stopped it.
-// An error stays: nothing said after it replaces it.
+// The status line: what the page does, or the error that stopped it,
+// followed by any notes that hold meanwhile (keys that wait, a
+// character not typed, the shell started again). An error stays:
+// nothing said after it replaces it.
 const status = document.getElementById("status");
 const keyboard = document.getElementById("keyboard");
 export const FOCUS_OUT = "F10"; // gives the keyboard back to the page
 let failed = false;
+let said = "";
+const notes = new Map();
+
+function show(error) {
+  status.textContent = [said, ...notes.values()].join(" ");
+  status.className = error ? "error" : "";
+}
 
 export function say(text, error) {
   if (failed) return;
-  status.textContent = text;
-  status.className = error ? "error" : "";
+  said = text;
+  if (error) notes.clear();
+  show(error);
+}
+
+// A note of a kind, said after the status until replaced, or dropped
+// when text is empty.
+export function note(kind, text) {
+  if (text) notes.set(kind, text);
+  else if (!notes.delete(kind)) return;
+  if (!failed && status.className !== "error") show(false);
 }
 
 export function fail(text) {
