@@ -2,10 +2,10 @@
 // it lets the page have it, else the page's, a layer over the rest.
 const machine = document.getElementById("machine");
 const button = document.getElementById("full");
+const leave = document.getElementById("leave");
 const keyboard = document.getElementById("keyboard");
 
 function show(full) {
-  button.setAttribute("aria-pressed", full);
   button.textContent = full ? "Leave full screen" : "Full screen";
 }
 
@@ -26,7 +26,9 @@ async function toggle() {
 }
 
 export function listenForFullScreen() {
-  button.addEventListener("mousedown", (event) => event.preventDefault());
-  button.addEventListener("click", toggle);
+  for (const b of [button, leave]) {
+    b.addEventListener("mousedown", (event) => event.preventDefault());
+    b.addEventListener("click", toggle);
+  }
   document.addEventListener("fullscreenchange", () => show(!!document.fullscreenElement));
 }

@@ -43,6 +43,7 @@ window.addEventListener("unhandledrejection", (e) =>
 export function showRunning(resting) {
   if (resting) say("Resting while idle: the next key, tap or paste wakes DOS.");
   else if (document.activeElement === keyboard)
-    say(`Running: the DOS screen has the keyboard (${FOCUS_OUT} gives it back).`);
+    say("Running: the DOS screen has the keyboard" +
+        (matchMedia("(pointer: coarse)").matches ? "." : ` (${FOCUS_OUT} gives it back).`));
   else say("Running: tap or click the screen to type.");
 }
