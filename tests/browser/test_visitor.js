@@ -280,6 +280,10 @@ async function portrait(browser, url) {
     await page.keyboard.press("Backspace");
     await page.keyboard.press("Backspace");
     await waitForPromptLine(page, PROMPT);
+    const t = await (await page.$("#try li:nth-child(2) button")).boundingBox();
+    await step(page, () => page.touchscreen.tap(t.x + t.width / 2, t.y + t.height / 2),
+               line("PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"));
+    assert.strictEqual(await focused(page), "keyboard", "the focus after a Try button");
     await shot(page, "portrait");
     assert.deepStrictEqual(errors, []);
   } finally {
