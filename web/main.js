@@ -9,7 +9,7 @@ import { listenForKeys } from "./keys.js";
 import { startEmulator } from "./load.js";
 import { busy, startResting } from "./rest.js";
 import { drawScreen } from "./screen.js";
-import { fail, note, say } from "./status.js";
+import { fail, say } from "./status.js";
 import { copyText } from "./transcript.js";
 import { idle, startTyping, typeText, wrote } from "./typing.js";
 
@@ -33,13 +33,6 @@ function listCommands(conf) {
   return commands;
 }
 
-// A line DOS wrote: the shell's prompt line with EXIT on it ends the
-// shell, and the autoexec starts another.
-function exited(text) {
-  if (/^[A-Z]:[^>]*>\s*exit\s*$/im.test(text))
-    note("restarted", "The shell ended with EXIT and started again.");
-}
-
 async function start() {
   // Keys typed or pasted while the emulator loads wait for DOS.
   listenForKeys();
@@ -61,7 +54,6 @@ async function start() {
     busy();
     for (const _ of text.matchAll(/\x07/g)) ring();
     copyText(text);
-    exited(text);
     if (!typing && (!last || text.includes(last))) {
       typing = true;
       startTyping(ci);

@@ -5,6 +5,8 @@
 // recall of earlier lines. After a key whose effect is the shell's own
 // (Esc, Tab's completion, F3, the editing keys, a Ctrl combination) the
 // line shows what is known of it, then "...", until DOS writes it.
+import { note } from "./status.js";
+
 let prompt = "C:\\>"; // the session starts on C:, the shell's prompt $P$G
 let typed = "";
 let known = true;
@@ -55,6 +57,9 @@ export function lineWritten(line) {
   prompt = line.slice(0, end + 1);
   const command = line.slice(end + 1).trim();
   if (entered && command) history.push(command);
+  // EXIT ends the shell, and the autoexec starts another.
+  if (entered && /^exit$/i.test(command))
+    note("restarted", "The shell ended with EXIT and started again.");
   recall = history.length;
   typed = "";
   known = true;
