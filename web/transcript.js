@@ -32,16 +32,16 @@ function asShown(line) {
   return Array.from(cells, (c) => c || " ").join("").trimEnd();
 }
 
-// Keeps the newest line in view: in the copy, and on a touch screen,
-// whose keyboard may cover the copy, in the page too.
+// Keeps the newest line in view: in the copy, and while DOS has the
+// keyboard, in the page too (a phone's keyboard or a short window may
+// hide the copy).
 function follow(update) {
   const following = transcript.scrollTop + transcript.clientHeight >=
                     transcript.scrollHeight - 4;
   update();
   if (!following) return;
   transcript.scrollTop = transcript.scrollHeight;
-  if (document.activeElement === keyboard && matchMedia("(pointer: coarse)").matches)
-    prompt.scrollIntoView({ block: "nearest" });
+  if (document.activeElement === keyboard) prompt.scrollIntoView({ block: "nearest" });
 }
 
 onPromptChange(() => follow(() => { prompt.textContent = promptLine(); }));
