@@ -3,7 +3,8 @@
 // among them; the named keys and the Ctrl and Alt combinations go by
 // the key's place, a letter by the letter it makes. A tap on the DOS
 // screen lands in the textarea laid unseen over it, which raises a
-// phone's keyboard; its text comes as input events.
+// phone's keyboard; its text comes as input events, and an input
+// method's as a composition.
 import { FOCUS_OUT } from "./status.js";
 import { ALT, BACKSPACE, CTRL, ENTER, KP_ENTER, SHIFT, TAB, press, sayUntyped, typeText,
          typeable } from "./typing.js";
@@ -68,10 +69,10 @@ function onBeforeInput(event) {
   const type = event.inputType;
   if (type === "insertLineBreak" || type === "insertParagraph") {
     event.preventDefault();
-    press([ENTER]);
+    press([ENTER], "Enter");
   } else if (type === "deleteContentBackward") {
     event.preventDefault();
-    press([BACKSPACE]);
+    press([BACKSPACE], "Backspace");
   } else if (type === "insertText" && event.data) {
     event.preventDefault();
     typeText(event.data);
@@ -79,7 +80,7 @@ function onBeforeInput(event) {
 }
 
 // A key by its name (KeyboardEvent.code), after "Control " for Ctrl
-// with it: the page's own key buttons.
+// with it: the key row's buttons.
 export function pressKey(name) {
   const [, ctrl, key] = /^(Control )?(\w+)$/.exec(name);
   if (ctrl) press([CTRL, PLACES[key]]);

@@ -101,6 +101,28 @@ const paste = (page, text) => page.evaluate((text) => {
   }
 }, text);
 
+// Text as a phone's keyboard sends it: beforeinput events, a line end
+// as insertLineBreak, each left to the browser if the page takes none.
+const virtualType = (page, text) => page.evaluate((text) => {
+  const target = document.getElementById("keyboard");
+  for (const ch of text) {
+    const init = { bubbles: true, cancelable: true, data: ch === "\n" ? null : ch,
+                   inputType: ch === "\n" ? "insertLineBreak" : "insertText" };
+    if (!target.dispatchEvent(new InputEvent("beforeinput", init))) continue;
+    target.value += ch;
+    target.dispatchEvent(new InputEvent("input", init));
+  }
+}, text);
+
+// A tap on the key row's button labelled label.
+async function tapKey(page, label) {
+  const r = await page.$$eval("#keyrow button", (bs, label) => {
+    const { x, y, width, height } = bs.find((b) => b.textContent === label).getBoundingClientRect();
+    return { x, y, width, height };
+  }, label);
+  await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
 // Whether the element (a selector) lies wholly inside the view.
 const inView = (page, selector) => page.$$eval(selector, (es) => es.every((e) => {
   const r = e.getBoundingClientRect();
@@ -248,7 +270,7 @@ async function portrait(browser, url) {
     const box = await (await page.$("#dos")).boundingBox();
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     assert.strictEqual(await focused(page), "keyboard");
-    await step(page, () => typeLine(page, "PELTRAX F:=SYS:LOGIN"),
+    await step(page, () => virtualType(page, "PELTRAX F:=SYS:LOGIN\n"),
                line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
     const answer = await page.evaluate(() => {
       const e = document.getElementById("transcript");
@@ -269,17 +291,17 @@ async function portrait(browser, url) {
     assert.ok(answer.scroll <= answer.width, `the page is ${answer.scroll} px wide`);
 
     for (const [key, prompt] of [["\\", "C:\\>\\"], [":", "C:\\>\\:"]]) {
-      const r = await page.$$eval("#keyrow button", (bs, key) => {
-        const { x, y, width, height } = bs.find((b) => b.textContent === key).getBoundingClientRect();
-        return { x, y, width, height };
-      }, key);
-      await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+      await tapKey(page, key);
       await waitForPromptLine(page, prompt);
       assert.strictEqual(await focused(page), "keyboard", `the focus after ${key}`);
     }
     await page.keyboard.press("Backspace");
     await page.keyboard.press("Backspace");
     await waitForPromptLine(page, PROMPT);
+    await tapKey(page, "\u2191");
+    await waitForPromptLine(page, "C:\\>PELTRAX F:=SYS:LOGIN");
+    await step(page, () => page.keyboard.press("Enter"),
+               line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
     const t = await (await page.$("#try li:nth-child(2) button")).boundingBox();
     await step(page, () => page.touchscreen.tap(t.x + t.width / 2, t.y + t.height / 2),
                line("PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"));
