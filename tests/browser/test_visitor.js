@@ -232,22 +232,32 @@ async function desktop(browser, url) {
 
 // A composition (a phone keyboard with word prediction) shows on the
 // DOS line as it is composed, what it takes back erased, and the word
-// it commits is typed once.
+// it commits is typed once. Chromium composes through its input method
+// interface; in firefox the page gets a composition's events.
 async function composition(browser, url) {
   const { page, errors } = await open(browser, url, DESKTOP);
   try {
     await page.click("#dos");
-    const cdp = await page.createCDPSession();
-    const compose = (text) => cdp.send("Input.imeSetComposition",
-      { text, selectionStart: text.length, selectionEnd: text.length });
-    await compose("pel");
-    await waitForPromptLine(page, "C:\\>pel");
-    await compose("pelx");
-    await waitForPromptLine(page, "C:\\>pelx");
-    await compose("pelt");
-    await waitForPromptLine(page, "C:\\>pelt");
+    const cdp = CHROMIUM && await page.createCDPSession();
+    const events = (text, end) => page.evaluate((text, end) => {
+      const target = document.getElementById("keyboard");
+      if (!target.value) target.dispatchEvent(new CompositionEvent("compositionstart"));
+      target.value = text;
+      target.dispatchEvent(new InputEvent("input", { isComposing: true, data: text,
+                                                     inputType: "insertCompositionText" }));
+      if (end) target.dispatchEvent(new CompositionEvent("compositionend", { data: text }));
+    }, text, end);
+    const compose = (text) => cdp
+      ? cdp.send("Input.imeSetComposition",
+                 { text, selectionStart: text.length, selectionEnd: text.length })
+      : events(text, false);
+    const commit = (text) => cdp ? cdp.send("Input.insertText", { text }) : events(text, true);
+    for (const text of ["pel", "pelx", "pelt"]) {
+      await compose(text);
+      await waitForPromptLine(page, PROMPT + text);
+    }
     await step(page, async () => {
-      await cdp.send("Input.insertText", { text: "peltrax" });
+      await commit("peltrax");
       await typeLine(page, " ? F:");
     }, line("peltrax ? F:", "No root assigned\n"));
     assert.deepStrictEqual(errors, []);
@@ -378,9 +388,9 @@ async function main() {
       await typingWhileLoading(browser);
       await desktop(browser, url);
       await source(browser, url);
-      // The composition and the phone's viewport, as chromium emulates them.
+      await composition(browser, url);
+      // The phone's viewport, as chromium emulates it.
       if (CHROMIUM) {
-        await composition(browser, url);
         await portrait(browser, url);
         await landscape(browser, url);
       }
