@@ -4,8 +4,9 @@
 "use strict";
 if (location.protocol === "file:") {
   const status = document.getElementById("status");
-  status.textContent = "This page cannot load its files from a file:// address: " +
-                       "open it through a web server, e.g. scripts/web";
+  status.textContent = "This page cannot run from a file: serve its folder with any " +
+                       "static web server, e.g. python3 -m http.server in that folder, " +
+                       "then open http://localhost:8000/";
   status.className = "error";
 } else {
   const main = document.createElement("script");

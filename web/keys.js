@@ -3,9 +3,11 @@
 // among them; the named keys and the Ctrl and Alt combinations go by
 // the key's place, a letter by the letter it makes. A tap on the DOS
 // screen lands in the textarea laid unseen over it, which raises a
-// phone's keyboard; its text comes as input events.
+// phone's keyboard; its text comes as input events, and an input
+// method's as a composition.
 import { FOCUS_OUT } from "./status.js";
-import { ALT, BACKSPACE, CTRL, ENTER, KP_ENTER, SHIFT, TAB, press, typeText } from "./typing.js";
+import { ALT, BACKSPACE, CTRL, ENTER, KP_ENTER, SHIFT, TAB, press, sayUntyped, typeText,
+         typeable } from "./typing.js";
 
 const keyboard = document.getElementById("keyboard");
 
@@ -48,7 +50,7 @@ function onKeyDown(event) {
   const named = digit ? undefined : code ? NAMED[code] : NAMED[key];
   if (named !== undefined) {
     event.preventDefault();
-    press([...mods, named]);
+    press([...mods, named], mods.length ? null : code || key);
   } else if ([...key].length === 1 && (altGr || !(ctrl || alt))) {
     event.preventDefault();
     typeText(key);
@@ -67,18 +69,56 @@ function onBeforeInput(event) {
   const type = event.inputType;
   if (type === "insertLineBreak" || type === "insertParagraph") {
     event.preventDefault();
-    press([ENTER]);
+    press([ENTER], "Enter");
   } else if (type === "deleteContentBackward") {
     event.preventDefault();
-    press([BACKSPACE]);
+    press([BACKSPACE], "Backspace");
   } else if (type === "insertText" && event.data) {
     event.preventDefault();
     typeText(event.data);
   }
 }
 
-function typeComposed(event) {
-  if (event.isComposing) return;
+// A key by its name (KeyboardEvent.code), after "Control " for Ctrl
+// with it: the key row's buttons.
+export function pressKey(name) {
+  const [, ctrl, key] = /^(Control )?(\w+)$/.exec(name);
+  if (ctrl) press([CTRL, PLACES[key]]);
+  else press([NAMED[key]], key);
+}
+
+// An input method's composition is typed as it is composed: each update
+// types what it adds, after a Backspace for each character it takes
+// back, so the committed word is typed once, whole.
+let composed = null; // what the composition being made has typed so far
+
+function compose(text) {
+  const want = typeable(text).text;
+  let same = 0;
+  while (same < composed.length && same < want.length && composed[same] === want[same]) same++;
+  for (let i = composed.length; i > same; i--) press([BACKSPACE], "Backspace");
+  typeText(want.slice(same), true);
+  composed = want;
+}
+
+function onComposing(event) {
+  if (!event.isComposing || composed === null) return;
+  compose(event.data ?? keyboard.value);
+}
+
+function onCompositionEnd(event) {
+  if (composed === null) return;
+  const text = event.data ?? keyboard.value;
+  compose(text);
+  composed = null;
+  keyboard.value = "";
+  sayUntyped(typeable(text).untyped);
+}
+
+// Text left in the textarea: a paste the page could not read, or a
+// virtual keyboard's that came without beforeinput.
+function typeLeft(event) {
+  if (event.isComposing || composed !== null) return;
   const text = keyboard.value;
   keyboard.value = "";
   typeText(text);
@@ -87,8 +127,10 @@ function typeComposed(event) {
 export function listenForKeys() {
   keyboard.addEventListener("keydown", onKeyDown);
   keyboard.addEventListener("beforeinput", onBeforeInput);
-  keyboard.addEventListener("input", typeComposed);
-  keyboard.addEventListener("compositionend", typeComposed);
+  keyboard.addEventListener("compositionstart", () => { composed = ""; });
+  keyboard.addEventListener("input", onComposing);
+  keyboard.addEventListener("input", typeLeft);
+  keyboard.addEventListener("compositionend", onCompositionEnd);
   // A paste whose text the page cannot read goes into the textarea,
   // and is typed from there.
   keyboard.addEventListener("paste", (event) => {
@@ -97,4 +139,6 @@ export function listenForKeys() {
     event.preventDefault();
     typeText(text);
   });
+  // What was typed before the page's scripts ran.
+  typeLeft({});
 }

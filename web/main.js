@@ -3,6 +3,8 @@
 // screen on the canvas, types into DOS what is typed, tapped or pasted
 // on the page and copies what DOS writes into the transcript.
 import { listenForSound, ring } from "./bell.js";
+import { listenForFullScreen } from "./fullscreen.js";
+import { listenForKeyRow, typingButton } from "./keyrow.js";
 import { listenForKeys } from "./keys.js";
 import { startEmulator } from "./load.js";
 import { busy, startResting } from "./rest.js";
@@ -11,20 +13,24 @@ import { fail, say } from "./status.js";
 import { copyText } from "./transcript.js";
 import { idle, startTyping, typeText, wrote } from "./typing.js";
 
-// The conf's list of commands to try, as buttons that type them.
+// The conf's list of commands to try, as buttons that type them; returns
+// the commands.
 function listCommands(conf) {
   const list = document.getElementById("try");
   const lines = conf.split(/\r?\n/);
+  const commands = [];
   for (const line of lines.slice(lines.indexOf("echo Try:") + 1)) {
     const m = /^echo {3}(.+)$/.exec(line);
     if (!m) break;
     const button = document.createElement("button");
     button.textContent = m[1];
-    button.addEventListener("click", () => typeText(m[1] + "\n"));
+    typingButton(button, () => typeText(m[1] + "\n"));
+    commands.push(m[1]);
     const item = document.createElement("li");
     item.append(button);
     list.append(item);
   }
+  return commands;
 }
 
 // The site's service worker keeps its files for the next visit, where
@@ -36,12 +42,18 @@ function keepSite() {
 }
 
 async function start() {
+  // Keys typed or pasted while the emulator loads wait for DOS.
+  listenForKeys();
+  listenForKeyRow();
+  listenForFullScreen();
   const started = await startEmulator();
   if (!started) return;
   const { ci, conf } = started;
   keepSite();
-  listCommands(conf);
-  // DOSBox sends its debug log ("[LOG_EXEC]...") as error messages too.
+  // Typing starts once the autoexec has listed the commands to try,
+  // after which the shell starts.
+  const last = listCommands(conf).at(-1);
+  let typing = false;
   ci.events().onMessage((type, text) => {
     if (type === "error" && !/^\[LOG_\w+\]/.test(text)) fail(`DOSBox: ${text}.`);
   });
@@ -51,12 +63,14 @@ async function start() {
     busy();
     for (const _ of text.matchAll(/\x07/g)) ring();
     copyText(text);
+    if (!typing && (!last || text.includes(last))) {
+      typing = true;
+      startTyping(ci);
+    }
   });
   drawScreen(ci);
-  listenForKeys();
   listenForSound();
   startResting(ci, idle);
-  startTyping(ci);
 }
 
 start().catch((err) => say("DOSBox did not start: " + (err.message || err), true));

@@ -1,6 +1,13 @@
-// The text copy: DOS's console output, line by line, as DOS took it;
-// the copy follows its newest line unless scrolled up.
+// The text copy: DOS's console output, line by line, as DOS took it,
+// and last the line at the prompt with what is typed on it; the copy
+// follows its newest line unless scrolled up. No line ends in blanks.
+import { lineWritten, onPromptChange, promptLine } from "./promptline.js";
+
 const transcript = document.getElementById("transcript");
+const keyboard = document.getElementById("keyboard");
+const written = transcript.appendChild(document.createTextNode(""));
+const prompt = transcript.appendChild(document.createElement("span"));
+prompt.id = "prompt";
 let partial = "";
 
 // A line as the screen shows it once written: DOS erases a character
@@ -22,16 +29,29 @@ function asShown(line) {
     else if (c === "\t") col = (col & ~7) + 8;
     else if (c >= " " && c !== "\x7f") cells[col++] = c;
   }
-  return Array.from(cells, (c) => c || " ").join("");
+  return Array.from(cells, (c) => c || " ").join("").trimEnd();
 }
+
+// Keeps the newest line in view: in the copy, and while DOS has the
+// keyboard, in the page too (a phone's keyboard or a short window may
+// hide the copy).
+function follow(update) {
+  const following = transcript.scrollTop + transcript.clientHeight >=
+                    transcript.scrollHeight - 4;
+  update();
+  if (!following) return;
+  transcript.scrollTop = transcript.scrollHeight;
+  if (document.activeElement === keyboard) prompt.scrollIntoView({ block: "nearest" });
+}
+
+onPromptChange(() => follow(() => { prompt.textContent = promptLine(); }));
 
 export function copyText(text) {
   partial += text;
   const end = partial.lastIndexOf("\n");
   if (end < 0) return;
-  const lines = partial.slice(0, end).split("\n");
+  const lines = partial.slice(0, end).split("\n").map(asShown);
   partial = partial.slice(end + 1);
-  const follow = transcript.scrollTop + transcript.clientHeight >= transcript.scrollHeight - 4;
-  transcript.append(lines.map(asShown).join("\n") + "\n");
-  if (follow) transcript.scrollTop = transcript.scrollHeight;
+  follow(() => { written.appendData(lines.join("\n") + "\n"); });
+  for (const line of lines) lineWritten(line);
 }

@@ -8,8 +8,11 @@
 // end and more (the shell ends every command with a line end), and then
 // the emulator answers that the shell runs, with nothing written
 // meanwhile. A program that has written nothing for FREE_MS may be
-// waiting for keys, and gets them.
+// waiting for keys, and gets them. Keys typed before the emulator runs
+// wait too, until the shell first reads the keyboard.
+import { keyed, showPrompt } from "./promptline.js";
 import { busy, wake } from "./rest.js";
+import { note } from "./status.js";
 
 const FREE_MS = 3000;
 const BELL_HOLD_MS = 3000; // see heldForBell
@@ -21,6 +24,11 @@ export const SHIFT = 340, CTRL = 341, ALT = 342;
 export const ENTER = 257, TAB = 258, BACKSPACE = 259, KP_ENTER = 335;
 const US_PLAIN = " `1234567890-=[]\\;',./";
 const US_SHIFTED = " ~!@#$%^&*()_+{}|:\"<>?";
+// What text from elsewhere (a web page, a chat) carries in place of
+// characters DOS has: Unicode's spaces, and curly quotes.
+const SPACES = /[\u00a0\u1680\u2000-\u200a\u202f\u205f\u3000]/g;
+const SINGLE_QUOTES = /[\u2018\u2019\u201a\u201b\u2032]/g;
+const DOUBLE_QUOTES = /[\u201c\u201d\u201e\u201f\u2033]/g;
 
 // The US key that makes ch, with Shift where it needs it; null for a
 // character that no US key makes. A key that makes a character on a US
@@ -35,31 +43,63 @@ function usKey(ch) {
   return i >= 0 ? [SHIFT, US_PLAIN.charCodeAt(i)] : null;
 }
 
-// Keystrokes DOS has not been given yet, each the codes of its keys:
-// pressed in order, let go in reverse.
+// Keystrokes DOS has not been given yet, each the codes of its keys
+// (pressed in order, let go in reverse) and what it types: a character,
+// a key's name or null (see keyed).
 const queue = [];
 let ci = null;
 let reading = false; // the shell reads the keyboard: keys go to DOS
+let first = true; // the shell has not read the keyboard yet
 let written = 0; // stdout messages so far
 let writtenAt = 0;
 let stamp = 0; // the time of the last key event, on the emulator's clock
 
-export function press(codes) {
-  queue.push(codes);
+export function press(codes, key = null) {
+  note("untyped", null);
+  queue.push({ codes, key });
+  if (first) note("waiting", `Typed ahead: ${queue.length} key${queue.length > 1 ? "s" : ""} ` +
+                             "wait until DOS reads the keyboard.");
   wake();
   feed();
 }
 
-export function typeText(text) {
-  for (const ch of text.replace(/\r\n?/g, "\n")) {
-    const codes = ch === "\n" ? [ENTER] : ch === "\t" ? [TAB] : usKey(ch);
-    if (codes) press(codes);
-  }
+const keysOf = (ch) => ch === "\n" ? [ENTER] : ch === "\t" ? [TAB] : usKey(ch);
+
+// text as DOS's US keyboard types it, and the characters it has no key
+// for, each once.
+export function typeable(text) {
+  text = text.replace(/\r\n?/g, "\n").replace(SPACES, " ")
+             .replace(SINGLE_QUOTES, "'").replace(DOUBLE_QUOTES, '"');
+  const chars = [...text];
+  const untyped = [...new Set(chars.filter((ch) => !keysOf(ch)))];
+  return { text: chars.filter(keysOf).join(""), untyped };
+}
+
+// Names the characters that were not typed, in the status line, until
+// the next key.
+export function sayUntyped(untyped) {
+  if (!untyped.length) return;
+  const name = (ch) => {
+    const code = "U+" + ch.codePointAt(0).toString(16).toUpperCase().padStart(4, "0");
+    return /[\p{L}\p{N}\p{P}\p{S}]/u.test(ch) ? `"${ch}" (${code})` : code;
+  };
+  note("untyped", `Not typed, as no key of DOS's US keyboard makes it: ` +
+                  untyped.map(name).join(", ") + ".");
+}
+
+// Types text; quiet, it leaves naming what it could not type to the
+// caller.
+export function typeText(text, quiet = false) {
+  const { text: keys, untyped } = typeable(text);
+  for (const ch of keys) press(keysOf(ch), ch === "\n" ? "Enter" : ch === "\t" ? "Tab" : ch);
+  if (!quiet) sayUntyped(untyped);
 }
 
 // DOS waits at the prompt, and nothing waits here.
 export const idle = () => reading && !queue.length;
 
+// Typing starts once DOS has written what comes before the shell's
+// first prompt.
 export function startTyping(emulator) {
   ci = emulator;
   awaitShell();
@@ -73,11 +113,15 @@ function send(code, pressed) {
 
 function feed() {
   while (ci && reading && !holding && queue.length) {
-    const codes = queue.shift();
+    const { codes, key } = queue.shift();
     for (const c of codes) send(c, true);
     for (const c of codes.slice().reverse()) send(c, false);
+    keyed(key);
     const last = codes[codes.length - 1];
-    if (last === ENTER || last === KP_ENTER) awaitShell();
+    if (last === ENTER || last === KP_ENTER) {
+      note("restarted", null);
+      awaitShell();
+    }
   }
 }
 
@@ -89,11 +133,19 @@ async function awaitShell() {
     const before = written;
     const program = await ci.getRunningProgram();
     const now = Date.now();
-    if (program === "COMMAND" && written >= sent + 2 && written === before) break;
-    if (now - since >= FREE_MS && now - writtenAt >= FREE_MS) break;
+    if (program === "COMMAND" && written >= sent + 2 && written === before) {
+      showPrompt();
+      break;
+    }
+    if (now - since >= FREE_MS && now - writtenAt >= FREE_MS) {
+      if (program === "COMMAND") showPrompt();
+      break;
+    }
     await new Promise((resolve) => setTimeout(resolve, POLL_MS));
   }
   reading = true;
+  first = false;
+  note("waiting", null);
   feed();
   busy();
 }

@@ -32,8 +32,8 @@ const COPY = /\.(br|gz)$/; // a compressed copy of the file named before it
 
 // What the autoexec writes, then each command line with its answer, as
 // the transcript reads once DOS has written the answer: the shell ends
-// each run with a line end, and the prompt after it shows only once its
-// line is typed.
+// each run with a line end, and the transcript's last line is the
+// prompt where the shell waits (PROMPT, once its wait is added).
 const TRY = ["PELTRAX F:=SYS:PUBLIC\\UTIL", "PELTRAX ? F:", "PELTRAX F:=SYS:NOWHERE",
              "PELTRAX -DEL F:", "NWSIM /LIST"];
 // The banner of every shell the autoexec starts.
@@ -54,6 +54,7 @@ Usage : PELTRAX D:[=PATH]
 Try:
 ${TRY.map((t) => "  " + t + "\n").join("")}
 ${SHELL}`;
+const PROMPT = "C:\\>";
 const VER = "DOSBox version jsdos. Reported DOS version 5.00.\n\n";
 const listing = (f) => `NetWare shell 3.26, default drive F:
 A: local
@@ -233,7 +234,7 @@ async function run(page, stop, text, steps) {
   for (const [act, added] of steps) {
     await act(page);
     text += added;
-    await waitForTranscript(page, text, LIMIT_MS, stop);
+    await waitForTranscript(page, text + PROMPT, LIMIT_MS, stop);
   }
   return text;
 }
@@ -251,7 +252,7 @@ async function desktop(browser) {
     await page.goto(url);
     await waitForStatus(page, /^Loading DOSBox: [\d.]+ of [\d.]+ MB \(\d+%\)$/);
     release();
-    await waitForTranscript(page, START, LIMIT_MS, stop);
+    await waitForTranscript(page, START + PROMPT, LIMIT_MS, stop);
     await waitForStatus(page, RUNNING);
     assert.deepStrictEqual(await page.$$eval("#try button", (b) => b.map((e) => e.textContent)),
                            TRY);
@@ -303,7 +304,7 @@ async function desktop(browser) {
 
     // Left alone at the prompt it rests; the next key wakes it.
     await page.focus("#keyboard");
-    await waitForStatus(page, /^Resting while idle: the next key, tap or paste wakes DOS\.$/);
+    await waitForStatus(page, /^Resting while idle: the next key, tap or paste wakes DOS\. The shell ended with EXIT and started again\.$/);
     text = await run(page, stop, text, [[(p) => typeLine(p, "VER"), line("VER", VER)]]);
     await waitForStatus(page, TYPING);
     await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-desktop.png`) });
@@ -331,7 +332,8 @@ async function desktop(browser) {
                            "each file with a copy came as brotli, the others as they are");
     assert.deepStrictEqual(log.refused, []);
     const links = await page.$$eval("a", (as) => as.map((a) => a.getAttribute("href")));
-    assert.deepStrictEqual(links.sort(), texts, "the page links to every text");
+    assert.deepStrictEqual(links.filter((l) => l !== "SOURCES.ZIP").sort(), texts,
+                           "the page links to every text, and to PELTRAX's source");
     for (const text of texts) {
       const got = await page.evaluate(async (href) => {
         const r = await fetch(href);
@@ -360,13 +362,13 @@ async function phone(browser) {
     await page.setViewport({ width: 390, height: 844, hasTouch: true,
                              isMobile: BROWSER === "chromium" });
     await page.goto(url);
-    await waitForTranscript(page, START, LIMIT_MS, stop);
+    await waitForTranscript(page, START + PROMPT, LIMIT_MS, stop);
     const box = await (await page.$("#dos")).boundingBox();
     assert.ok(box.width >= 360, `the DOS screen is ${box.width} px wide`);
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     assert.strictEqual(await focused(page), "keyboard");
     await dispatch(page, "virtual", VIRTUAL);
-    await waitForTranscript(page, START + line("PELTRAX ? F:", "No root assigned\n"),
+    await waitForTranscript(page, START + line("PELTRAX ? F:", "No root assigned\n") + PROMPT,
                             LIMIT_MS, stop);
     await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-phone.png`),
                             fullPage: true });
@@ -395,7 +397,7 @@ async function cannotStart(browser) {
                 server]);
   }
   cases.push(["file://" + path.resolve(SITE, "index.html"),
-              /^This page cannot load its files from a file:\/\/ address: open it through a web server, e\.g\. scripts\/web$/]);
+              /^This page cannot run from a file: serve its folder with any static web server, e\.g\. python3 -m http\.server in that folder, then open http:\/\/localhost:8000\/$/]);
   try {
     for (const [where, said] of cases) {
       const page = await browser.newPage();

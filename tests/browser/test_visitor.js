@@ -1,0 +1,408 @@
+// SPDX-License-Identifier: MIT
+// The browser page as a first-time visitor meets it, in headless
+// chromium or firefox, on a desktop and on a phone:
+//
+//     node test_visitor.js SITE_DIR OUT_DIR chromium|firefox [clean-load]
+//
+// Each case starts from PELTRAX's usage text and the Try list, then
+// compares what each step adds to the transcript (blank lines aside, as
+// shells space their output differently). With clean-load, it checks
+// only that a load has no failed request and fetches no file twice.
+// Screenshots go to OUT_DIR.
+"use strict";
+
+const assert = require("assert");
+const fs = require("fs");
+const path = require("path");
+const { serve, launch, transcript, status } = require("./browser");
+
+const [SITE, OUT, BROWSER, ONLY] = process.argv.slice(2);
+const LIMIT_MS = 60000; // for a failure to show, not a budget
+const PROMPT = "C:\\>";
+const CHROMIUM = BROWSER === "chromium";
+const DESKTOP = { width: 1280, height: 720 };
+const PORTRAIT = { width: 390, height: 844, hasTouch: true, isMobile: true };
+const LANDSCAPE = { width: 844, height: 390, hasTouch: true, isMobile: true };
+
+const line = (l, answer) => `${PROMPT}${l}\n${answer}`;
+const squeeze = (text) => text.replace(/\n{2,}/g, "\n");
+
+// A page of the site at viewport, its usage and Try list shown, with the
+// page errors it meets.
+async function open(browser, url, viewport) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.setViewport(viewport);
+  await page.goto(url);
+  await waitForText(page, (t) => t.includes("Usage : PELTRAX") && t.includes("  NWSIM /LIST\n"),
+                    "the usage text and the Try list");
+  return { page, errors };
+}
+
+// Waits until test (a function, run in the page) holds of the transcript.
+async function waitForText(page, test, what) {
+  try {
+    await page.waitForFunction(`(${test})(document.getElementById("transcript").textContent)`,
+                               { timeout: LIMIT_MS, polling: 50 });
+  } catch (e) {
+    throw new Error(`the transcript does not show ${what} (${e.message}):\n` +
+                    `${await transcript(page)}\n--- status: ${await status(page)}`);
+  }
+}
+
+// Runs act, then waits until the transcript holds, after the lines it
+// held, added (which starts with the prompt line) and the prompt after
+// it, blank lines aside.
+async function step(page, act, added) {
+  const before = await transcript(page);
+  const base = before.slice(0, before.lastIndexOf("\n") + 1);
+  await act();
+  const want = squeeze(added + PROMPT);
+  await page.waitForFunction((base, want) => {
+    const t = document.getElementById("transcript").textContent;
+    return t.startsWith(base) && t.slice(base.length).replace(/\n{2,}/g, "\n") === want;
+  }, { timeout: LIMIT_MS, polling: 50 }, base, want).catch(async (e) => {
+    const now = await transcript(page);
+    assert.fail(`the transcript does not add what it should (${e.message}):\n--- expected\n` +
+                `${want}\n--- added\n${now.startsWith(base) ? now.slice(base.length) : now}` +
+                `\n--- status: ${await status(page)}`);
+  });
+}
+
+const waitForStatus = (page, want) => page.waitForFunction(
+  (want) => new RegExp(want).test(document.getElementById("status").textContent),
+  { timeout: LIMIT_MS, polling: 50 }, want.source).catch(async (e) =>
+  assert.fail(`the status reads ${JSON.stringify(await status(page))}, not ${want} (${e.message})`));
+
+const waitForPromptLine = (page, want) => page.waitForFunction(
+  (want) => document.getElementById("transcript").textContent.endsWith("\n" + want),
+  { timeout: LIMIT_MS, polling: 50 }, want).catch(async (e) =>
+  assert.fail(`the prompt line is not ${JSON.stringify(want)} (${e.message}):\n` +
+              (await transcript(page)).split("\n").slice(-3).join("\n")));
+
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+
+async function typeLine(page, text) {
+  await page.keyboard.type(text);
+  await page.keyboard.press("Enter");
+}
+
+// A paste of text on the DOS screen; Firefox gives a script's paste
+// event no text, and the browser then puts it in the textarea.
+const paste = (page, text) => page.evaluate((text) => {
+  const target = document.getElementById("keyboard");
+  const data = new DataTransfer();
+  data.setData("text/plain", text);
+  if (target.dispatchEvent(new ClipboardEvent("paste", { bubbles: true, cancelable: true,
+                                                         clipboardData: data }))) {
+    target.value += text;
+    target.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+  }
+}, text);
+
+// Text as a phone's keyboard sends it: beforeinput events, a line end
+// as insertLineBreak, each left to the browser if the page takes none.
+const virtualType = (page, text) => page.evaluate((text) => {
+  const target = document.getElementById("keyboard");
+  for (const ch of text) {
+    const init = { bubbles: true, cancelable: true, data: ch === "\n" ? null : ch,
+                   inputType: ch === "\n" ? "insertLineBreak" : "insertText" };
+    if (!target.dispatchEvent(new InputEvent("beforeinput", init))) continue;
+    target.value += ch;
+    target.dispatchEvent(new InputEvent("input", init));
+  }
+}, text);
+
+// A tap on the key row's button labelled label.
+async function tapKey(page, label) {
+  const r = await page.$$eval("#keyrow button", (bs, label) => {
+    const { x, y, width, height } = bs.find((b) => b.textContent === label).getBoundingClientRect();
+    return { x, y, width, height };
+  }, label);
+  await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// Whether the element (a selector) lies wholly inside the view.
+const inView = (page, selector) => page.$$eval(selector, (es) => es.every((e) => {
+  const r = e.getBoundingClientRect();
+  return r.width > 0 && r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight &&
+         r.right <= innerWidth;
+}));
+
+// The visible controls smaller than size x size CSS px.
+const smallControls = (page, size) => page.evaluate((size) =>
+  [...document.querySelectorAll("button, a, input, select")].filter((e) => {
+    const r = e.getBoundingClientRect();
+    return e.offsetParent && (r.width < size || r.height < size);
+  }).map((e) => e.textContent), size);
+
+const shot = (page, name) =>
+  page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-visitor-${name}.png`) });
+
+// Keys typed while the emulator loads wait, the status says so, and
+// they are typed once the shell reads the keyboard.
+async function typingWhileLoading(browser) {
+  const wasm = fs.readdirSync(path.join(SITE, "emulators")).find((f) => f.endsWith(".wasm"));
+  const { server, url, release } = await serve(SITE, "peltrax",
+                                               { held: "emulators/" + wasm });
+  const page = await browser.newPage();
+  try {
+    await page.setViewport(DESKTOP);
+    await page.goto(url);
+    await waitForStatus(page, /^Loading/);
+    await page.focus("#keyboard");
+    await typeLine(page, "PELTRAX ? F:");
+    await waitForStatus(page, /Typed ahead: 13 keys wait until DOS reads the keyboard\.$/);
+    release();
+    await waitForText(page, (t) => t.includes("  NWSIM /LIST\n") &&
+                                   t.endsWith("C:\\>PELTRAX ? F:\nNo root assigned\nC:\\>"),
+                      "the typed-ahead request answered");
+    assert.doesNotMatch(await status(page), /Typed ahead/);
+  } finally {
+    await page.close();
+    server.close();
+  }
+}
+
+// The first view on a desktop: what PELTRAX is, the DOS screen and the
+// Try list in view. A Try button leaves the keyboard with DOS: the next
+// keys, Space and Enter among them, go to DOS.
+async function desktop(browser, url) {
+  const { page, errors } = await open(browser, url, DESKTOP);
+  try {
+    const intro = await page.$eval("header", (e) => e.innerText);
+    assert.match(intro, /^PELTRAX.*\n+PELTRAX assigns, deletes or reports the root of a NetWare/);
+    assert.match(intro, /real DOS program.*emulator.*NWSIM stands in for the NetWare shell/s);
+    assert.ok(await inView(page, "#dos"), "the DOS screen is in view");
+    assert.ok(await inView(page, "#try button"), "the Try list is in view");
+    assert.match(await page.$eval("#side", (e) => e.innerText), /F10/);
+    await step(page, () => page.click("#try li:nth-child(2) button"),
+               line("PELTRAX ? F:", "No root assigned\n"));
+    assert.strictEqual(await focused(page), "keyboard");
+    await step(page, () => typeLine(page, "PELTRAX F:=SYS:LOGIN"),
+               line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
+    await shot(page, "desktop");
+
+    // The prompt line holds what is typed, as DOS shows it, with no
+    // blanks at its end; the arrow up recalls the last line.
+    await page.keyboard.type("PELTRAX ?  ");
+    await waitForPromptLine(page, "C:\\>PELTRAX ?");
+    for (let i = 0; i < 3; i++) await page.keyboard.press("Backspace");
+    await waitForPromptLine(page, "C:\\>PELTRAX");
+    await step(page, () => typeLine(page, "? F:"),
+               line("PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"));
+    await page.keyboard.press("ArrowUp");
+    await waitForPromptLine(page, "C:\\>PELTRAX ? F:");
+    await step(page, () => page.keyboard.press("Enter"),
+               line("PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"));
+    assert.doesNotMatch(await transcript(page), / \n/, "no line ends in a blank");
+
+    // Pasted from a web page or a chat: Unicode spaces are spaces and
+    // curly quotes straight; a character with no key is named.
+    await step(page, () => paste(page, "PELTRAX\u00a0-DEL\u202fF:\r\n"),
+               line("PELTRAX -DEL F:", "Delete root successfull\n"));
+    await step(page, () => paste(page, "ECHO \u2018x\u2019\u2007\u201cy\u201d\n"),
+               line("ECHO 'x' \"y\"", "'x' \"y\"\n"));
+    await paste(page, "\u00e9\u200b");
+    await waitForStatus(page, / Not typed, as no key of DOS's US keyboard makes it: "é" \(U\+00E9\), U\+200B\.$/);
+    await waitForPromptLine(page, PROMPT);
+
+    // EXIT ends the shell, and the status says that another started.
+    await page.keyboard.type("EXIT");
+    await page.keyboard.press("Enter");
+    await waitForStatus(page, / The shell ended with EXIT and started again\.$/);
+    await waitForPromptLine(page, PROMPT);
+
+    // Full screen, and back, the keyboard still DOS's.
+    await page.click("#full");
+    await page.waitForFunction(() => {
+      const r = document.getElementById("dos").getBoundingClientRect();
+      return r.height >= innerHeight * 0.85;
+    }, { timeout: LIMIT_MS });
+    assert.strictEqual(await focused(page), "keyboard");
+    await page.click("#leave");
+    await page.waitForFunction(() => !document.fullscreenElement &&
+                                     !document.getElementById("machine").classList.contains("full"));
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+}
+
+// A composition (a phone keyboard with word prediction) shows on the
+// DOS line as it is composed, what it takes back erased, and the word
+// it commits is typed once. Chromium composes through its input method
+// interface; in firefox the page gets a composition's events.
+async function composition(browser, url) {
+  const { page, errors } = await open(browser, url, DESKTOP);
+  try {
+    await page.click("#dos");
+    const cdp = CHROMIUM && await page.createCDPSession();
+    const events = (text, end) => page.evaluate((text, end) => {
+      const target = document.getElementById("keyboard");
+      if (!target.value) target.dispatchEvent(new CompositionEvent("compositionstart"));
+      target.value = text;
+      target.dispatchEvent(new InputEvent("input", { isComposing: true, data: text,
+                                                     inputType: "insertCompositionText" }));
+      if (end) target.dispatchEvent(new CompositionEvent("compositionend", { data: text }));
+    }, text, end);
+    const compose = (text) => cdp
+      ? cdp.send("Input.imeSetComposition",
+                 { text, selectionStart: text.length, selectionEnd: text.length })
+      : events(text, false);
+    const commit = (text) => cdp ? cdp.send("Input.insertText", { text }) : events(text, true);
+    for (const text of ["pel", "pelx", "pelt"]) {
+      await compose(text);
+      await waitForPromptLine(page, PROMPT + text);
+    }
+    await step(page, async () => {
+      await commit("peltrax");
+      await typeLine(page, " ? F:");
+    }, line("peltrax ? F:", "No root assigned\n"));
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+}
+
+// A phone held upright: the first view holds the DOS screen and the Try
+// list, every control is big enough for a finger, the help speaks of no
+// Tab or F10, an answer is readable in view with no sideways scroll, and
+// the key row types with the keyboard kept.
+async function portrait(browser, url) {
+  const { page, errors } = await open(browser, url, PORTRAIT);
+  try {
+    assert.ok(await inView(page, "#dos"), "the DOS screen is in view");
+    assert.ok(await inView(page, "#try button"), "the Try list is in view");
+    assert.deepStrictEqual(await smallControls(page, 44), [], "controls under 44 x 44 px");
+    assert.doesNotMatch(await page.$eval("body", (e) => e.innerText), /F10|Tab goes/);
+    const box = await (await page.$("#dos")).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    assert.strictEqual(await focused(page), "keyboard");
+    await step(page, () => virtualType(page, "PELTRAX F:=SYS:LOGIN\n"),
+               line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
+    const answer = await page.evaluate(() => {
+      const e = document.getElementById("transcript");
+      const node = e.firstChild;
+      const at = node.data.lastIndexOf("Assign root successfull");
+      const range = document.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + "Assign root successfull".length);
+      const r = range.getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom, left: r.left, right: r.right,
+               font: parseFloat(getComputedStyle(e).fontSize),
+               scroll: document.documentElement.scrollWidth, width: innerWidth,
+               height: innerHeight };
+    });
+    assert.ok(answer.top >= 0 && answer.bottom <= answer.height && answer.left >= 0 &&
+              answer.right <= answer.width, `the answer in view: ${JSON.stringify(answer)}`);
+    assert.ok(answer.font >= 14, `the answer's font is ${answer.font} px`);
+    assert.ok(answer.scroll <= answer.width, `the page is ${answer.scroll} px wide`);
+
+    for (const [key, prompt] of [["\\", "C:\\>\\"], [":", "C:\\>\\:"]]) {
+      await tapKey(page, key);
+      await waitForPromptLine(page, prompt);
+      assert.strictEqual(await focused(page), "keyboard", `the focus after ${key}`);
+    }
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Backspace");
+    await waitForPromptLine(page, PROMPT);
+    await tapKey(page, "\u2191");
+    await waitForPromptLine(page, "C:\\>PELTRAX F:=SYS:LOGIN");
+    await step(page, () => page.keyboard.press("Enter"),
+               line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
+    const t = await (await page.$("#try li:nth-child(2) button")).boundingBox();
+    await step(page, () => page.touchscreen.tap(t.x + t.width / 2, t.y + t.height / 2),
+               line("PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"));
+    assert.strictEqual(await focused(page), "keyboard", "the focus after a Try button");
+    await shot(page, "portrait");
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+}
+
+// A phone held sideways: the DOS screen takes the height.
+async function landscape(browser, url) {
+  const { page, errors } = await open(browser, url, LANDSCAPE);
+  try {
+    const { height } = await (await page.$("#screen")).boundingBox();
+    assert.ok(height >= 0.85 * LANDSCAPE.height, `the DOS screen is ${height} px high`);
+    assert.deepStrictEqual(await smallControls(page, 44), [], "controls under 44 x 44 px");
+    await page.click("#dos");
+    await step(page, () => typeLine(page, "PELTRAX ? F:"), line("PELTRAX ? F:", "No root assigned\n"));
+    await shot(page, "landscape");
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+}
+
+// PELTRAX's source, linked from the page: checked once the site holds it.
+async function source(browser, url) {
+  const { page } = await open(browser, url, DESKTOP);
+  try {
+    const [link] = await page.$$eval('a[href="SOURCES.ZIP"]', (as) => as.map((a) => a.textContent));
+    assert.match(link || "", /source/, "a link to SOURCES.ZIP that says source");
+    const [code, head] = await page.evaluate(async () => {
+      const r = await fetch("SOURCES.ZIP");
+      return [r.status, [...new Uint8Array(await r.arrayBuffer()).slice(0, 4)]];
+    });
+    if (code === 404) {
+      console.log("skipped: the served source link, as the site holds no SOURCES.ZIP");
+      return;
+    }
+    assert.deepStrictEqual([code, head], [200, [0x50, 0x4b, 3, 4]], "SOURCES.ZIP is a zip");
+  } finally {
+    await page.close();
+  }
+}
+
+// A load asks for each file once and has no failed request.
+async function cleanLoad(browser) {
+  const { server, url, log } = await serve(SITE, "peltrax");
+  const failed = [];
+  const page = await browser.newPage();
+  page.on("requestfailed", (r) => failed.push(`${r.method()} ${r.url()}: ` +
+                                              (r.failure() && r.failure().errorText)));
+  try {
+    await page.goto(url);
+    await waitForText(page, (t) => t.includes("  NWSIM /LIST\n"), "the Try list");
+    assert.deepStrictEqual(failed, [], "failed requests");
+    assert.deepStrictEqual(log.served.filter((f, i) => log.served.indexOf(f) !== i), [],
+                           "files asked for twice");
+  } finally {
+    await page.close();
+    server.close();
+  }
+}
+
+async function main() {
+  const browser = await launch(BROWSER);
+  const { server, url } = await serve(SITE, "peltrax");
+  try {
+    if (ONLY === "clean-load") {
+      await cleanLoad(browser);
+    } else {
+      await typingWhileLoading(browser);
+      await desktop(browser, url);
+      await source(browser, url);
+      await composition(browser, url);
+      // The phone's viewport, as chromium emulates it.
+      if (CHROMIUM) {
+        await portrait(browser, url);
+        await landscape(browser, url);
+      }
+    }
+  } finally {
+    server.close();
+    await browser.close();
+  }
+  console.log(`visitor's page in ${BROWSER}${ONLY ? " (" + ONLY + ")" : ""}: passed`);
+}
+
+main().catch((e) => {
+  console.error(e.stack || String(e));
+  process.exit(1);
+});
