@@ -1,4 +1,4 @@
-// The page's DOSBox-X session: loads the emulator from this folder,
+// The page's DOSBox session: loads the emulator from this folder,
 // starts it with PELTRAX.COM, NWSIM.COM and dosbox.conf, draws its
 // screen on the canvas, types into DOS what is typed, tapped or pasted
 // on the page and copies what DOS writes into the transcript.
@@ -33,6 +33,14 @@ function listCommands(conf) {
   return commands;
 }
 
+// The site's service worker keeps its files for the next visit, where
+// the browser allows one; the page works the same without it. It starts
+// once the emulator has, and fills its cache from what the browser has
+// just loaded.
+function keepSite() {
+  if (navigator.serviceWorker) navigator.serviceWorker.register("sw.js").catch(() => {});
+}
+
 async function start() {
   // Keys typed or pasted while the emulator loads wait for DOS.
   listenForKeys();
@@ -41,12 +49,13 @@ async function start() {
   const started = await startEmulator();
   if (!started) return;
   const { ci, conf } = started;
+  keepSite();
   // Typing starts once the autoexec has listed the commands to try,
   // after which the shell starts.
   const last = listCommands(conf).at(-1);
   let typing = false;
   ci.events().onMessage((type, text) => {
-    if (type === "error") fail(`DOSBox-X: ${text}.`);
+    if (type === "error" && !/^\[LOG_\w+\]/.test(text)) fail(`DOSBox: ${text}.`);
   });
   ci.events().onExit(() => say("DOS has ended: reload the page to start it again."));
   ci.events().onStdout((text) => {
@@ -64,4 +73,4 @@ async function start() {
   startResting(ci, idle);
 }
 
-start().catch((err) => say("DOSBox-X did not start: " + (err.message || err), true));
+start().catch((err) => say("DOSBox did not start: " + (err.message || err), true));

@@ -1,12 +1,12 @@
 # SPDX-License-Identifier: MIT
 # Makes the site: WEB_DIR holds exactly the page (PAGE), the DOS
 # programs (PROGRAMS), LICENSE (PELTRAX's licence) as LICENSE.txt,
-# NOTICE.txt made from NOTICE (with PELTRAX's VERSION, the date in
-# CHANGE_DATE_FILE and the npm package in EMULATORS_PACKAGE named) and
-# THIRD_PARTY after it, and in WEB_DIR/emulators the
-# package's LICENSE as LICENSE.txt and its EMULATOR_FILES of
-# EMULATORS_DIR, wdosbox-x.js with GUARD in front (by UNWINDS, run with
-# PYTHON).
+# NOTICE.txt made from NOTICE (with PELTRAX's VERSION and the npm
+# package in EMULATORS_PACKAGE named) and THIRD_PARTY after it, and in
+# WEB_DIR/emulators the package's LICENSE as LICENSE.txt and its
+# EMULATOR_FILES of EMULATORS_DIR, unchanged; then files.js and sw.js, made from WORKER by
+# FILES (see files.py, run with PYTHON), and beside every file worth
+# compressing its copies made by BROTLI (.br) and GZIP (.gz).
 list(TRANSFORM EMULATOR_FILES PREPEND ${EMULATORS_DIR}/ OUTPUT_VARIABLE needed)
 foreach(f IN LISTS needed ITEMS ${EMULATORS_PACKAGE}/package.json
                                  ${EMULATORS_PACKAGE}/LICENSE)
@@ -25,7 +25,6 @@ string(JSON EMULATORS_REPOSITORY GET "${package}" repository url)
 string(REGEX REPLACE "^git\\+|\\.git$" "" EMULATORS_REPOSITORY
        "${EMULATORS_REPOSITORY}")
 set(EMULATORS_PIN ${EMULATORS_NAME}@${EMULATORS_VERSION})
-file(STRINGS ${CHANGE_DATE_FILE} CHANGE_DATE LIMIT_COUNT 1)
 
 # WEB_DIR itself stays: this script runs in it.
 file(GLOB old ${WEB_DIR}/*)
@@ -40,15 +39,26 @@ file(READ ${THIRD_PARTY} third_party)
 file(APPEND ${WEB_DIR}/NOTICE.txt "\n\n${third_party}")
 configure_file(${EMULATORS_PACKAGE}/LICENSE ${WEB_DIR}/emulators/LICENSE.txt
                COPYONLY)
-foreach(f IN LISTS EMULATOR_FILES)
-  if(NOT f STREQUAL "wdosbox-x.js")
-    file(COPY ${EMULATORS_DIR}/${f} DESTINATION ${WEB_DIR}/emulators)
+file(COPY ${needed} DESTINATION ${WEB_DIR}/emulators)
+execute_process(COMMAND ${PYTHON} ${FILES} ${WEB_DIR} ${WORKER}
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "could not make ${WEB_DIR}/files.js and sw.js")
+endif()
+
+# The copies a server sends to a browser that accepts them: the page,
+# its scripts and texts and the wasm, which all shrink to a third or
+# less. Neither compressor stores a name or a time (gzip -n), so the
+# bytes are the same on every build.
+file(GLOB_RECURSE compressible LIST_DIRECTORIES false
+     ${WEB_DIR}/*.html ${WEB_DIR}/*.js ${WEB_DIR}/*.wasm ${WEB_DIR}/*.conf
+     ${WEB_DIR}/*.txt)
+foreach(f IN LISTS compressible)
+  execute_process(COMMAND ${BROTLI} -q 11 -c ${f} OUTPUT_FILE ${f}.br
+                  RESULT_VARIABLE failed_br)
+  execute_process(COMMAND ${GZIP} -9 -n -c ${f} OUTPUT_FILE ${f}.gz
+                  RESULT_VARIABLE failed_gz)
+  if(failed_br OR failed_gz)
+    message(FATAL_ERROR "could not compress ${f}")
   endif()
 endforeach()
-execute_process(
-  COMMAND ${PYTHON} ${UNWINDS} ${EMULATORS_DIR}/wdosbox-x.wasm
-          ${EMULATORS_DIR}/wdosbox-x.js ${GUARD} ${WEB_DIR}/emulators/wdosbox-x.js
-  RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "could not make ${WEB_DIR}/emulators/wdosbox-x.js")
-endif()

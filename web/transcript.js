@@ -12,8 +12,8 @@ let partial = "";
 
 // A line as the screen shows it once written: DOS erases a character
 // with Backspace, blank, Backspace; a tab goes to the next eighth
-// column; the terminal escapes the emulator adds (it clears the screen
-// first) and other control characters leave no mark.
+// column; the terminal escapes the emulator writes (colours, a cleared
+// screen) and other control characters leave no mark.
 function asShown(line) {
   const cells = [];
   let col = 0;

@@ -1,7 +1,7 @@
 // The typing queue: keystrokes wait here until DOS can take them, as a
-// PC's type-ahead buffer would. DOSBox-X drops keys it holds, or gets,
-// while it sounds the bell, and those beyond what its keyboard buffer
-// holds when they come faster than DOS reads them. So every key event
+// PC's type-ahead buffer would. An emulator drops keys it holds, or
+// gets, while it sounds the bell (DOSBox-X does), and those beyond what
+// its keyboard buffer holds when they come faster than DOS reads them. So every key event
 // is stamped at least KEY_MS after the one before (the emulator hands
 // them to DOS at their times), and keys wait here from an Enter until
 // the shell reads the keyboard again: until DOS has written the line's
@@ -157,8 +157,8 @@ export function wrote(text) {
   heldForBell(text);
 }
 
-// DOSBox-X sounds the bell for a third of a second of DOS time with
-// the keyboard shut out. Its console output reaches the page when DOS
+// The emulator's BIOS sounds the bell for a third of a second of DOS
+// time, DOSBox-X's with the keyboard shut out. Its console output reaches the page when DOS
 // writes a line, before the line is drawn and the bell in it sounded;
 // so once a line with a bell in it comes, keys wait here until the
 // next line does, the one DOS writes after the bell. A bell at the

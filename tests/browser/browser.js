@@ -1,25 +1,33 @@
-// What the browser test and the load report share: a static server for
-// the site, Debian's chromium or firefox found and started headless, and
-// typing a command line on the page's DOS screen.
+// What the browser tests and the load report share: a static server for
+// the site, scripts/web's own server, a slow line in front of either,
+// Debian's chromium or firefox found and started headless, and typing a
+// command line on the page's DOS screen.
 "use strict";
 
+const { spawn } = require("child_process");
 const fs = require("fs");
 const http = require("http");
+const net = require("net");
 const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 
 const TYPES = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
                 ".wasm": "application/wasm", ".txt": "text/plain; charset=utf-8" };
+const CODINGS = [["br", ".br"], ["gzip", ".gz"]];
 
 // Serves dir under http://127.0.0.1:PORT/PREFIX/ and records what was
 // asked: loaded (site paths fetched whole), served (also those only
-// looked at with HEAD) and refused (anything else, answered 404).
-// Options: hidden, site paths to answer 404, as if missing; head, the
-// status to answer every HEAD with (a server that refuses HEAD: 405);
-// held, a site path whose second half waits until release() is called.
-function serve(dir, prefix, { hidden = [], head = 200, held = null } = {}) {
-  const log = { loaded: [], served: [], refused: [] };
+// looked at with HEAD), refused (anything else, answered 404) and
+// coding (the Content-Encoding each site path last went with). A file
+// goes as its compressed copy, where the site has one, to a browser
+// that accepts it, br first, as scripts/web sends it. Options: hidden,
+// site paths to answer 404, as if missing; head, the status to answer
+// every HEAD with (a server that refuses HEAD: 405); held, a site path
+// whose second half waits until release() is called; plain, to send
+// every file as it is, as a server that knows nothing of the copies.
+function serve(dir, prefix, { hidden = [], head = 200, held = null, plain = false } = {}) {
+  const log = { loaded: [], served: [], refused: [], coding: {} };
   let release;
   const released = new Promise((resolve) => { release = resolve; });
   const server = http.createServer(async (req, res) => {
@@ -40,10 +48,15 @@ function serve(dir, prefix, { hidden = [], head = 200, held = null } = {}) {
       return;
     }
     if (req.method === "GET") log.loaded.push(rel || "index.html");
-    const body = fs.readFileSync(file);
+    const accepted = req.headers["accept-encoding"] || "";
+    const [coding, copy] = plain ? [] : CODINGS.find(([c, ext]) =>
+      new RegExp(`\\b${c}\\b(?!;q=0(\\.0*)?\\b)`).test(accepted) && fs.existsSync(file + ext)) || [];
+    log.coding[rel || "index.html"] = coding || "identity";
+    const body = fs.readFileSync(copy ? file + copy : file);
     res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] ||
                                          "application/octet-stream",
-                         "Content-Length": body.length });
+                         "Content-Length": body.length, "Vary": "Accept-Encoding",
+                         ...(coding ? { "Content-Encoding": coding } : {}) });
     if (req.method === "HEAD") return res.end();
     if (rel === held) {
       res.write(body.subarray(0, body.length >> 1));
@@ -54,6 +67,109 @@ function serve(dir, prefix, { hidden = [], head = 200, held = null } = {}) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () =>
     resolve({ server, log, release,
               url: `http://127.0.0.1:${server.address().port}/${prefix}/` })));
+}
+
+// scripts/web's own server on a free port, serving site: the script is
+// run from a copy of the project's scripts folder in which scripts/deps
+// and cmake do nothing (the site is built), with build/web leading to
+// site. Resolves to its address, the requests it logged so far
+// (requests(), each "METHOD PATH STATUS"), swap(other), which serves
+// another site from then on, and close().
+async function serveByScript(site) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), "peltrax-web-"));
+  for (const dir of ["scripts", "bin", "build"]) fs.mkdirSync(path.join(root, dir));
+  fs.copyFileSync(path.join(__dirname, "..", "..", "scripts", "web"),
+                  path.join(root, "scripts", "web"));
+  for (const f of ["scripts/deps", "bin/cmake"])
+    fs.writeFileSync(path.join(root, f), "#!/bin/sh\nexit 0\n", { mode: 0o755 });
+  fs.chmodSync(path.join(root, "scripts", "web"), 0o755);
+  const link = path.join(root, "build", "web");
+  fs.symlinkSync(path.resolve(site), link);
+  const swap = (other) => {
+    fs.unlinkSync(link);
+    fs.symlinkSync(path.resolve(other), link);
+  };
+  const server = spawn(path.join(root, "scripts", "web"), ["0"], {
+    env: { ...process.env, PATH: path.join(root, "bin") + path.delimiter + process.env.PATH },
+    stdio: ["ignore", "pipe", "pipe"] });
+  const logged = [];
+  let errors = "";
+  server.stderr.on("data", (d) => {
+    errors += d;
+    const lines = errors.split("\n");
+    errors = lines.pop();
+    for (const l of lines) {
+      const m = /"(\w+) (\S+) HTTP\/[\d.]+" (\d+)/.exec(l);
+      if (m) logged.push(`${m[1]} ${m[2]} ${m[3]}`);
+    }
+  });
+  const ended = new Promise((resolve) => server.on("exit", resolve));
+  const close = async () => {
+    server.kill("SIGINT");
+    await ended;
+    fs.rmSync(root, { recursive: true, force: true });
+  };
+  const url = await new Promise((resolve, reject) => {
+    let out = "";
+    server.stdout.on("data", (d) => {
+      out += d;
+      const m = / (http:\S+) /.exec(out);
+      if (m) resolve(m[1]);
+    });
+    ended.then(() => reject(new Error(`scripts/web ended before serving: ${out}`)));
+  }).catch(async (e) => {
+    await close();
+    throw e;
+  });
+  return { url, close, swap, requests: () => [...logged] };
+}
+
+// A line from the browser to the server at target (an http URL): each
+// connection opened latencyMs late, and what the server sends reaches
+// the browser latencyMs later than it left, at most rate bytes a second
+// for all connections together (0: as fast as it comes). Counts the
+// bytes the server sent through it, headers and all (wire()), and
+// resolves to the same URL through the line.
+function line(target, { rate = 0, latencyMs = 0 } = {}) {
+  const { hostname, port, pathname } = new URL(target);
+  let wire = 0;
+  let free = 0; // when the line has sent all it was given so far
+  const sockets = new Set();
+  const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const proxy = net.createServer(async (client) => {
+    sockets.add(client);
+    client.pause();
+    await wait(latencyMs);
+    const server = net.connect(port, hostname);
+    sockets.add(server);
+    // Each piece goes on when it is due, not held back for more.
+    client.setNoDelay(true);
+    server.setNoDelay(true);
+    let ahead = Promise.resolve();
+    server.on("data", (chunk) => {
+      wire += chunk.length;
+      const now = Date.now();
+      free = Math.max(free, now) + (rate ? 1000 * chunk.length / rate : 0);
+      const due = free + latencyMs;
+      const send = () => { if (!client.destroyed) client.write(chunk); };
+      ahead = ahead.then(() => due > Date.now() ? wait(due - Date.now()).then(send) : send());
+    });
+    server.on("end", () => { ahead = ahead.then(() => client.end()); });
+    const drop = () => { server.destroy(); client.destroy(); };
+    server.on("error", drop);
+    client.on("error", drop);
+    client.on("close", () => server.destroy());
+    client.pipe(server);
+    client.resume();
+  });
+  return new Promise((resolve) => proxy.listen(0, "127.0.0.1", () => resolve({
+    url: `http://127.0.0.1:${proxy.address().port}${pathname}`,
+    wire: () => wire,
+    close: () => {
+      for (const s of sockets) s.destroy();
+      return new Promise((done) => proxy.close(done));
+    },
+  })));
 }
 
 // Debian's browser binary (its /usr/bin/chromium wrapper script prints
@@ -132,5 +248,5 @@ async function waitForTranscript(page, text, limitMs, stop) {
   }
 }
 
-module.exports = { serve, launch, typeLine, transcript, status,
+module.exports = { serve, serveByScript, line, launch, typeLine, transcript, status,
                    waitForTranscript };

@@ -1,63 +1,105 @@
-// How long the browser page takes from its loading to PELTRAX's usage
-// text with the list of commands to try, in headless chromium or firefox:
+// How the browser page loads, in headless chromium and firefox, served
+// by scripts/web's own server through a line that counts its bytes:
 //
 //     node load_report.js SITE_DIR [RUNS [chromium|firefox]]
 //
 // Each run starts the browser with a new profile, as a first visit does
-// (nothing cached, the emulator compiled anew), and loads the page once,
-// then once more in the same browser (cached). Prints each run and the
-// medians against the budget; a report, not a test.
+// (nothing cached, the emulator compiled anew), and measures the time
+// from the start of the page's navigation to PELTRAX's usage text with
+// the list of commands to try, and the bytes the server sent for the
+// visit (with the service worker's, if the site has one, once it holds
+// the site); then a second visit in the same browser. The first visit
+// is made on a line as fast as it comes and on a slow one (RATE bytes a
+// second, LATENCY_MS late), the same line for both browsers; chromium's
+// is also slowed by its own throttling (CDP), for comparison. Prints
+// each run and the medians (RUNS, default 7) against the targets; a
+// report, not a test.
 "use strict";
 
-const { serve, launch } = require("./browser");
+const fs = require("fs");
+const path = require("path");
+const { serveByScript, line, launch } = require("./browser");
 
-const BUDGET_MS = 2000;
 const READY = "NWSIM /LIST"; // the last line of the list to try
+const RATE = 200000;
+const LATENCY_MS = 150;
+const TARGETS = { wire: 600000, fast: 400, slow: 4000 };
 
 // Milliseconds from the start of the page's navigation to the first
 // moment its transcript holds READY.
-async function load(browser, url) {
-  const page = await browser.newPage();
+async function visit(page, url) {
   await page.goto(url);
   const handle = await page.waitForFunction(
     (ready) => document.getElementById("transcript").textContent.includes(ready) &&
                performance.now(),
-    { polling: "mutation", timeout: 60000 }, READY);
-  const ms = await handle.jsonValue();
-  await page.close();
-  return ms;
+    { polling: "mutation", timeout: 120000 }, READY);
+  return handle.jsonValue();
+}
+
+// A first visit and a second one, in a browser of its own, over a line;
+// cdp: chromium's own throttling instead.
+async function run(name, target, hasWorker, { slow = false, cdp = false } = {}) {
+  const wire = await line(target, slow && !cdp ? { rate: RATE, latencyMs: LATENCY_MS } : {});
+  const browser = await launch(name);
+  try {
+    const page = await browser.newPage();
+    if (cdp) {
+      const session = await page.createCDPSession();
+      await session.send("Network.emulateNetworkConditions", {
+        offline: false, latency: LATENCY_MS, downloadThroughput: RATE,
+        uploadThroughput: RATE });
+    }
+    const first = await visit(page, wire.url);
+    if (hasWorker)
+      await page.waitForFunction(() => navigator.serviceWorker.controller,
+                                 { polling: 100, timeout: 60000 });
+    const bytes = wire.wire();
+    const again = await visit(page, wire.url);
+    return { first, bytes, again, againBytes: wire.wire() - bytes };
+  } finally {
+    await browser.close();
+    await wire.close();
+  }
 }
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
+const ms = (n) => `${n.toFixed(0)} ms`;
+const met = (n, target) => `${n <= target ? "met" : "OVER"} (target ${target})`;
 
 async function main() {
-  const [site, runsArg, name = "chromium"] = process.argv.slice(2);
+  const [site, runsArg, only] = process.argv.slice(2);
   const runs = Number(runsArg || 7);
-  const { server, url } = await serve(site, "peltrax");
-  const first = [];
-  const again = [];
+  const hasWorker = fs.existsSync(path.join(site, "sw.js"));
+  const server = await serveByScript(site);
   try {
-    for (let i = 1; i <= runs; i++) {
-      const browser = await launch(name);
-      try {
-        first.push(await load(browser, url));
-        again.push(await load(browser, url));
-      } finally {
-        await browser.close();
+    for (const name of only ? [only] : ["chromium", "firefox"]) {
+      const ways = [["fast", {}], ["slow", { slow: true }]];
+      if (name === "chromium") ways.push(["slow, CDP", { slow: true, cdp: true }]);
+      const results = Object.fromEntries(ways.map(([way]) => [way, []]));
+      for (let i = 1; i <= runs; i++) {
+        for (const [way, options] of ways) {
+          const r = await run(name, server.url, hasWorker, options);
+          results[way].push(r);
+          console.log(`${name} run ${i}, ${way}: first visit ${ms(r.first)}, ` +
+                      `${r.bytes} bytes; second visit ${ms(r.again)}, ${r.againBytes} bytes`);
+        }
       }
-      console.log(`run ${i}: first visit ${first.at(-1).toFixed(0)} ms, ` +
-                  `again ${again.at(-1).toFixed(0)} ms`);
+      for (const [way] of ways) {
+        const m = (key) => median(results[way].map((r) => r[key]));
+        const line = way === "fast" ? "unthrottled" : `${RATE} B/s, ${LATENCY_MS} ms` +
+                     (way === "slow" ? " (the line)" : " (chromium's throttling)");
+        console.log(`${name}, ${line}, median of ${runs}: first visit ${ms(m("first"))} ` +
+                    `to the usage text: ${met(m("first"), way === "fast" ? TARGETS.fast : TARGETS.slow)}; ` +
+                    `${m("bytes")} bytes on the wire: ${met(m("bytes"), TARGETS.wire)}; ` +
+                    `second visit ${ms(m("again"))}, ${m("againBytes")} bytes`);
+      }
     }
   } finally {
-    server.close();
+    await server.close();
   }
-  const m = median(first);
-  console.log(`${name}: load to usage text, median of ${runs}: first visit ${m.toFixed(0)} ms, ` +
-              `again ${median(again).toFixed(0)} ms; budget ${BUDGET_MS} ms ` +
-              `(first visit): ${m <= BUDGET_MS ? "met" : "OVER"}`);
 }
 
 main().catch((e) => {

@@ -6,11 +6,13 @@
 // A desktop session types every PELTRAX request ahead of DOS, then the
 // Try list's requests as a French and a German keyboard send them, and
 // edits, pastes, taps, exits and rests, reading the whole transcript
-// after each; a phone-sized session types through a virtual keyboard.
-// The page must ask for every file of the site but its texts (licences,
-// notice) and nothing else, link to each text and show no error. Two
-// more loads check what the status line says when a file is missing and
-// when the page is opened as a file. Screenshots of both sessions go to
+// after each; a phone-sized session types through a virtual keyboard,
+// from a server that sends every file as it is. The page must ask for
+// every file of the site but its texts (licences, notice) and the
+// compressed copies, get each copy in its file's stead, ask for nothing
+// else, link to each text and show no error. More loads check what the
+// status line says when files are missing and when the page is opened
+// as a file. Screenshots of both sessions go to
 // OUT_DIR, and one of a failure.
 "use strict";
 
@@ -22,7 +24,11 @@ const { serve, launch, typeLine, transcript, status, waitForTranscript } =
 
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
-const SITE_LIMIT = 12 * 1024 * 1024;
+// The site's own files, and all that a browser that takes brotli loads
+// of them: each file's .br copy where it has one.
+const SITE_LIMIT = 2 * 1024 * 1024;
+const WIRE_LIMIT = 600 * 1000;
+const COPY = /\.(br|gz)$/; // a compressed copy of the file named before it
 
 // What the autoexec writes, then each command line with its answer, as
 // the transcript reads once DOS has written the answer: the shell ends
@@ -30,8 +36,11 @@ const SITE_LIMIT = 12 * 1024 * 1024;
 // prompt where the shell waits (PROMPT, once its wait is added).
 const TRY = ["PELTRAX F:=SYS:PUBLIC\\UTIL", "PELTRAX ? F:", "PELTRAX F:=SYS:NOWHERE",
              "PELTRAX -DEL F:", "NWSIM /LIST"];
-const SHELL = `DOSBox-X command shell [Version jsdos SDL2]
-Copyright DOSBox-X Team. All rights reserved.
+// The banner of every shell the autoexec starts.
+const SHELL = `
+
+
+DOSBox jsdos Command Shell
 
 `;
 const START = `NWSIM installed: NetWare shell 3.26
@@ -46,7 +55,7 @@ Try:
 ${TRY.map((t) => "  " + t + "\n").join("")}
 ${SHELL}`;
 const PROMPT = "C:\\>";
-const VER = "DOSBox-X version jsdos (SDL2). Reported DOS version 5.00.\n\n";
+const VER = "DOSBox version jsdos. Reported DOS version 5.00.\n\n";
 const listing = (f) => `NetWare shell 3.26, default drive F:
 A: local
 B: local
@@ -62,9 +71,9 @@ const SESSION = [
   ["PELTRAX F:=SYS:NOWHERE", "ERROR - Path not found!\nPath = 'SYS:NOWHERE'\n\n"],
   ["PELTRAX -DEL F:", "Delete root successfull\n\n"],
   ["PELTRAX ? F:", "No root assigned\n"],
-  // DOS closes a redirected file when the program ends, which is where
-  // DOSBox-X used to trap. Its console output, which the transcript
-  // copies, also carries what goes to standard output redirected.
+  // DOS closes a redirected file when the program ends. The emulator's
+  // console output, which the transcript copies, also carries what goes
+  // to standard output redirected.
   ["PELTRAX F:=SYS:LOGIN > OUT.TXT", "Assign root successfull\n\n"],
   ["TYPE OUT.TXT", "Assign root successfull\n\n"],
   ["NWSIM /LIST", listing("SYS:LOGIN, root SYS:LOGIN")],
@@ -236,12 +245,12 @@ async function desktop(browser) {
   // A server that refuses HEAD, and holds the emulator's second half
   // until the page has shown how far it is.
   const { server, log, url, release } = await serve(SITE, "tools/peltrax",
-    { head: 405, held: "emulators/wdosbox-x.wasm" });
+    { head: 405, held: "emulators/wdosbox.wasm" });
   const { page, trouble, stop } = await watch(browser, url, /status of 405/);
   try {
     await page.setViewport({ width: 1024, height: 900 });
     await page.goto(url);
-    await waitForStatus(page, /^Loading DOSBox-X: [\d.]+ of [\d.]+ MB \(\d+%\)$/);
+    await waitForStatus(page, /^Loading DOSBox: [\d.]+ of [\d.]+ MB \(\d+%\)$/);
     release();
     await waitForTranscript(page, START + PROMPT, LIMIT_MS, stop);
     await waitForStatus(page, RUNNING);
@@ -287,7 +296,7 @@ async function desktop(browser) {
       [async (p) => {
         await p.click("#dos");
         await typeLine(p, "EXIT");
-      }, line("EXIT", "\n" + SHELL)],
+      }, line("EXIT", "\n\n" + SHELL)],
     ]);
     assert.strictEqual(await page.$eval("#dos", (e) => e.dataset.bells),
                        String(1 + 2 * BELLS_TRIED), "a flash for every bell");
@@ -309,11 +318,18 @@ async function desktop(browser) {
 
     assert.deepStrictEqual(trouble, []);
     // The texts (the licences and the notice) are there to be read, not
-    // loaded: the page links to each, and each is served as it is.
+    // loaded: the page links to each, and each is served as it is. The
+    // compressed copies are never asked for by name: each came in its
+    // file's stead, brotli being what both browsers take first.
     const texts = siteFiles(SITE).filter((f) => f.endsWith(".txt"));
+    const files = siteFiles(SITE).filter((f) => !COPY.test(f));
     assert.deepStrictEqual([...new Set(log.loaded)].sort(),
-                           siteFiles(SITE).filter((f) => !texts.includes(f)),
+                           files.filter((f) => !texts.includes(f)),
                            "the page loads every file of the site but the texts");
+    assert.deepStrictEqual(Object.entries(log.coding).filter(([f]) => !texts.includes(f))
+                             .map(([f, c]) => [f, c, fs.existsSync(path.join(SITE, f + ".br"))])
+                             .filter(([, c, copy]) => c !== (copy ? "br" : "identity")), [],
+                           "each file with a copy came as brotli, the others as they are");
     assert.deepStrictEqual(log.refused, []);
     const links = await page.$$eval("a", (as) => as.map((a) => a.getAttribute("href")));
     assert.deepStrictEqual(links.filter((l) => l !== "SOURCES.ZIP").sort(), texts,
@@ -338,8 +354,9 @@ async function desktop(browser) {
 }
 
 // A phone: a tap on the screen, then a virtual keyboard's text and Enter.
+// Its server sends the files as they are, as any static host can.
 async function phone(browser) {
-  const { server, url } = await serve(SITE, "peltrax");
+  const { server, url, log } = await serve(SITE, "peltrax", { plain: true });
   const { page, trouble, stop } = await watch(browser, url);
   try {
     await page.setViewport({ width: 390, height: 844, hasTouch: true,
@@ -356,6 +373,7 @@ async function phone(browser) {
     await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-phone.png`),
                             fullPage: true });
     assert.deepStrictEqual(trouble, []);
+    assert.deepStrictEqual(Object.values(log.coding).filter((c) => c !== "identity"), []);
   } finally {
     await page.close();
     server.close();
@@ -364,14 +382,23 @@ async function phone(browser) {
 
 // The status line when the page cannot start, and nothing else asked.
 async function cannotStart(browser) {
-  const { server, url } = await serve(SITE, "peltrax",
-    { hidden: ["emulators/wdosbox-x.wasm", "NWSIM.COM"] });
+  // The files a server has not, each case on a server of its own: the
+  // page's own requests, the emulator's script and its worker script,
+  // which the emulator's loader asks for.
+  const missing = [
+    [["emulators/wdosbox.wasm", "NWSIM.COM"], "emulators/wdosbox.wasm, NWSIM.COM"],
+    [["emulators/emulators.js"], "emulators/emulators.js"],
+    [["emulators/wdosbox.js"], "emulators/wdosbox.js"],
+  ];
+  const cases = [];
+  for (const [hidden, named] of missing) {
+    const { server, url } = await serve(SITE, "peltrax", { hidden });
+    cases.push([url, new RegExp(`^Missing from the site: ${named.replace(/[./]/g, "\\$&")}$`),
+                server]);
+  }
+  cases.push(["file://" + path.resolve(SITE, "index.html"),
+              /^This page cannot run from a file: serve its folder with any static web server, e\.g\. python3 -m http\.server in that folder, then open http:\/\/localhost:8000\/$/]);
   try {
-    const cases = [
-      [url, /^Missing from the site: emulators\/wdosbox-x\.wasm, NWSIM\.COM$/],
-      ["file://" + path.resolve(SITE, "index.html"),
-       /^This page cannot run from a file: serve its folder with any static web server, e\.g\. python3 -m http\.server in that folder, then open http:\/\/localhost:8000\/$/],
-    ];
     for (const [where, said] of cases) {
       const page = await browser.newPage();
       await page.goto(where);
@@ -379,15 +406,20 @@ async function cannotStart(browser) {
       await page.close();
     }
   } finally {
-    server.close();
+    for (const [, , server] of cases) if (server) server.close();
   }
 }
 
 async function main() {
-  const files = siteFiles(SITE);
-  const size = files.reduce((n, f) => n + fs.statSync(path.join(SITE, f)).size, 0);
-  assert.ok(size <= SITE_LIMIT, `the site is ${size} bytes, over ${SITE_LIMIT}`);
-  assert.deepStrictEqual(files.filter((f) => /jspi|\.map$|\.symbols$/.test(f)), []);
+  const all = siteFiles(SITE);
+  const files = all.filter((f) => !COPY.test(f));
+  const bytes = (f) => fs.statSync(path.join(SITE, f)).size;
+  const size = files.reduce((n, f) => n + bytes(f), 0);
+  assert.ok(size <= SITE_LIMIT, `the site's files are ${size} bytes, over ${SITE_LIMIT}`);
+  const loads = files.filter((f) => !f.endsWith(".txt"));
+  const wire = loads.reduce((n, f) => n + bytes(all.includes(f + ".br") ? f + ".br" : f), 0);
+  assert.ok(wire <= WIRE_LIMIT, `the page's files, compressed, are ${wire} bytes, over ${WIRE_LIMIT}`);
+  assert.deepStrictEqual(files.filter((f) => /jspi|\.map$|\.symbols$|dosbox-x/.test(f)), []);
 
   const browser = await launch(BROWSER);
   try {
@@ -397,8 +429,8 @@ async function main() {
   } finally {
     await browser.close();
   }
-  console.log(`browser page in ${BROWSER}: ${files.length} files, ${size} bytes; ` +
-              "every request answered");
+  console.log(`browser page in ${BROWSER}: ${files.length} files, ${size} bytes ` +
+              `(${wire} as brotli); every request answered`);
 }
 
 main().catch((e) => {

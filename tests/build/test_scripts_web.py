@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""scripts/web serves build/web, or says in one line that it cannot have
-the port: run from a copy of it with stand-ins for scripts/deps and
-cmake, over a site of two files."""
+"""scripts/web serves build/web, a file's compressed copy in its stead to
+a browser that accepts it, or says in one line that it cannot have the
+port: run from a copy of it with stand-ins for scripts/deps and cmake,
+over a site of a few files."""
 
 import os
 import signal
@@ -15,7 +16,21 @@ import urllib.request
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                       "scripts", "web")
 SITE = {"index.html": b"<!DOCTYPE html>\n<title>page</title>\n",
-        "emulators/x.js": b"// a script\n"}
+        "emulators/x.js": b"// a script\n",
+        # Stand-ins for a file's compressed copies: the server sends
+        # them as they are.
+        "emulators/x.wasm": b"\0asm plain",
+        "emulators/x.wasm.br": b"as brotli",
+        "emulators/x.wasm.gz": b"as gzip"}
+# What a browser accepts, and the copy it gets with its Content-Encoding.
+CODINGS = [
+    ("gzip, deflate, br, zstd", "emulators/x.wasm.br", "br"),
+    ("gzip, deflate", "emulators/x.wasm.gz", "gzip"),
+    ("br;q=0, gzip", "emulators/x.wasm.gz", "gzip"),
+    ("BR;Q=0.5", "emulators/x.wasm.br", "br"),
+    ("identity", "emulators/x.wasm", None),
+    (None, "emulators/x.wasm", None),
+]
 USAGE = "web: the port is a number from 0 to 65535: scripts/web [PORT]\n"
 
 
@@ -76,13 +91,23 @@ class ScriptsWeb(unittest.TestCase):
                                   stderr=subprocess.PIPE, text=True)
         try:
             line = server.stdout.readline()
-            self.assertRegex(line, r"^PELTRAX in DOSBox-X: http://127\.0\.0\.1:"
+            self.assertRegex(line, r"^PELTRAX in DOSBox: http://127\.0\.0\.1:"
                              r"[1-9][0-9]*/ \(Ctrl-C ends the server\)\n$")
             url = line.split()[3]
             for path, name in (("", "index.html"),
                                ("emulators/x.js", "emulators/x.js")):
                 with urllib.request.urlopen(url + path, timeout=30) as r:
                     self.assertEqual(r.read(), SITE[name], name)
+            for accepted, copy, coding in CODINGS:
+                asked = urllib.request.Request(url + "emulators/x.wasm")
+                if accepted:
+                    asked.add_header("Accept-Encoding", accepted)
+                with urllib.request.urlopen(asked, timeout=30) as r:
+                    self.assertEqual(
+                        (r.read(), r.headers["Content-Encoding"],
+                         r.headers["Content-Type"], r.headers["Vary"]),
+                        (SITE[copy], coding, "application/wasm",
+                         "Accept-Encoding"), accepted)
         finally:
             server.send_signal(signal.SIGINT)
             out, err = server.communicate(timeout=30)

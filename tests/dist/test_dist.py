@@ -251,26 +251,15 @@ class Contents(unittest.TestCase):
                      "emulators/LICENSE.txt, its LICENSE file, is the text of "
                      "version 2",
                      "https://github.com/js-dos/emulators,",
-                     "https://github.com/js-dos/dosbox-x,",
-                     "emulators/wdosbox-x.js is the package's "
-                     "dist/wdosbox-x.js, every byte of it unchanged, with a "
-                     "guard put in front of it: PELTRAX's web/sleepguard.js",
+                     "https://github.com/js-dos/dosbox.",
+                     "emulators/wdosbox.wasm (the package's "
+                     "dist/wdosbox.wasm, unchanged)",
+                     "Nothing: PELTRAX changed no file of the package.",
                      "MIT license: see LICENSE.txt"):
             self.assertIn(said, notice)
 
-        # The changed script: the package's, whole at its end, after the
-        # guard and the lines that say so.
-        served = read(os.path.join(out, "emulators", "wdosbox-x.js"))
-        package = read(os.path.join(EMULATORS, "dist", "wdosbox-x.js"))
-        guard = served[:len(served) - len(package)]
-        self.assertTrue(served.endswith(package))
-        self.assertTrue(guard.startswith(
-            b"// dist/wdosbox-x.js of the npm package emulators (GPL-2.0), "
-            b"changed by PELTRAX:\n"))
-        self.assertTrue(guard.endswith(
-            b"\n// The package's dist/wdosbox-x.js begins here and runs to "
-            b"the end, unchanged.\n"))
-        for name in ("emulators.js", "wdosbox-x.wasm"):
+        # The emulator's files as the package has them.
+        for name in ("emulators.js", "wdosbox.js", "wdosbox.wasm"):
             self.assertEqual(read(os.path.join(out, "emulators", name)),
                              read(os.path.join(EMULATORS, "dist", name)), name)
 

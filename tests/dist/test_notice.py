@@ -105,14 +105,13 @@ ENTRIES = {
 # functions in each program.
 EMULATOR_FILES = {
     "emulators/emulators.js": None,
-    "emulators/wdosbox-x.js": None,
-    "emulators/wdosbox-x.wasm": "wdosbox-x.js.symbols",
     "emulators/wdosbox.js": None,
     "emulators/wdosbox.wasm": "wdosbox.js.symbols",
 }
-# PELTRAX's own files, and the notices.
+# PELTRAX's own files (files.js the build's list of the site's files),
+# and the notices.
 OWN_FILES = {"PELTRAX.COM", "NWSIM.COM", "LICENSE.txt", "NOTICE.txt",
-             "emulators/LICENSE.txt"}
+             "emulators/LICENSE.txt", "files.js"}
 # Where the notice's second part, the works' entries and the licences'
 # texts, begins.
 SECOND_PART = "The works that the emulator's files carry\n"
@@ -245,8 +244,7 @@ class Notice(unittest.TestCase):
                      "PELTRAX makes no offer on anyone's behalf",
                      "LGPL-2.1 section 6"):
             self.assertIn(said, notice)
-        self.assertRegex(notice, r"Changed by PELTRAX 1\.1, as of "
-                                 r"\d{4}-\d\d-\d\d \(the date of PELTRAX's release\)")
+        self.assertIn("Nothing: PELTRAX changed no file of the package.", notice)
 
 
 if __name__ == "__main__":
