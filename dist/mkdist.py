@@ -4,6 +4,7 @@
 browser page.
 
     mkdist.py --source DIR --out DIR [--web SITE] [--allow-dirty] PROGRAM...
+    mkdist.py --source DIR --sources-only FILE
 
 writes into the --out directory:
 - PELTRAX.ZIP, a DOS package: README.TXT, APPINFO\\PELTRAX.LSM,
@@ -15,7 +16,10 @@ writes into the --out directory:
 - peltrax.img, a 1.44 MB FAT12 floppy image with the programs, the
   documentation and LICENSE.TXT in its root directory;
 - with --web, peltrax-VERSION-web.zip: every file of the SITE folder (the
-  built browser page), under its path there.
+  built browser page), under its path there, with the release's
+  SOURCES.ZIP in place of the page's.
+
+With --sources-only, it writes SOURCES.ZIP alone, as FILE, for the page.
 
 VERSION comes from the Version: line of dist/PELTRAX.LSM. In the DOS
 package and on the floppy, text files get CR LF line ends and every name
@@ -53,6 +57,7 @@ import zipfile
 
 NAME = "PELTRAX"
 PACKAGE = NAME + ".ZIP"
+SOURCES = "SOURCES.ZIP"
 IMAGE = "peltrax.img"
 _NAME_83 = re.compile(r"[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?")
 
@@ -240,21 +245,49 @@ def write_image(path, files, epoch, stage):
     run(["mcopy", "-m", "-i", path, *paths, "::"], env=env)
 
 
-def make_dist(source, out, programs, site=None, allow_dirty=False):
+def release_source(source, dirty_tree="refuse"):
+    """The release's time stamp, its version and SOURCES.ZIP, from a git
+    checkout's HEAD or an unpacked source release. A checkout with
+    uncommitted changes is refused, or warned of ("warn"), or taken as
+    it is ("ignore")."""
     if is_git_top(source):
         dirty = dirty_paths(source)
-        if dirty and not allow_dirty:
+        if dirty and dirty_tree == "refuse":
             raise DistError(
                 "uncommitted changes to what the release ships: "
                 + ", ".join(dirty) + " (commit them, or set "
                 "PELTRAX_DIST_DIRTY=1 to ship the working tree beside a "
                 "SOURCES.ZIP of HEAD)")
-        if dirty:
+        if dirty and dirty_tree == "warn":
             print("mkdist: warning: shipping uncommitted changes: "
                   + ", ".join(dirty), file=sys.stderr)
         epoch, sources = git_sources(source)
     else:
         epoch, sources = release_sources(source)
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        epoch = int(os.environ["SOURCE_DATE_EPOCH"])
+    version = lsm(os.path.join(source, "dist", f"{NAME}.LSM"), epoch)[0]
+    return epoch, version, source_zip(sources, epoch,
+                                      f"{NAME.lower()}-{version}/")
+
+
+def write_sources(source, path):
+    """SOURCES.ZIP alone, as the release makes it, at path, for the page:
+    from HEAD, whatever the working tree holds (dist is what refuses
+    uncommitted changes). A file that holds those bytes already is left
+    as it is, so that what depends on it is not made again."""
+    archive = release_source(source, "ignore")[2]
+    if os.path.isfile(path) and read_file(path) == archive:
+        return
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(archive)
+    os.replace(tmp, path)
+
+
+def make_dist(source, out, programs, site=None, allow_dirty=False):
+    epoch, version, archive = release_source(
+        source, "warn" if allow_dirty else "refuse")
     bins = {}
     for p in programs:
         name = dos_name(os.path.basename(p))
@@ -267,20 +300,21 @@ def make_dist(source, out, programs, site=None, allow_dirty=False):
     if not docs:
         raise DistError(f"no documentation (*.TXT) in {doc_dir}")
     docs["LICENSE.TXT"] = dos_text(os.path.join(source, "LICENSE"))
-    if os.environ.get("SOURCE_DATE_EPOCH"):
-        epoch = int(os.environ["SOURCE_DATE_EPOCH"])
-    version, appinfo = lsm(os.path.join(source, "dist", f"{NAME}.LSM"), epoch)
-    archive = source_zip(sources, epoch, f"{NAME.lower()}-{version}/")
+    appinfo = lsm(os.path.join(source, "dist", f"{NAME}.LSM"), epoch)[1]
 
     entries = {"README.TXT": dos_text(os.path.join(source, "dist", "README.TXT")),
                f"APPINFO/{NAME}.LSM": appinfo,
-               f"SOURCE/{NAME}/SOURCES.ZIP": archive}
+               f"SOURCE/{NAME}/{SOURCES}": archive}
     entries.update({f"BIN/{n}": d for n, d in bins.items()})
     entries.update({f"DOC/{NAME}/{n}": d for n, d in docs.items()})
 
     zips = {PACKAGE: entries}
     if site is not None:
-        zips[f"{NAME.lower()}-{version}-web.zip"] = site_files(site)
+        web = site_files(site)
+        if SOURCES not in web:
+            raise DistError(f"{site} holds no {SOURCES}: not the built page")
+        web[SOURCES] = archive  # dated as the release, whatever the page's
+        zips[f"{NAME.lower()}-{version}-web.zip"] = web
 
     os.makedirs(out, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix=".mkdist-", dir=out) as tmp:
@@ -299,17 +333,24 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description="Make the release of PELTRAX.")
     ap.add_argument("--source", required=True, metavar="DIR",
                     help="the source tree, a git checkout")
-    ap.add_argument("--out", required=True, metavar="DIR",
+    ap.add_argument("--out", metavar="DIR",
                     help="where the zips and the floppy image go")
+    ap.add_argument("--sources-only", metavar="FILE",
+                    help="write SOURCES.ZIP alone, as FILE (for the page)")
     ap.add_argument("--web", metavar="SITE",
                     help="the built browser page, to zip whole")
     ap.add_argument("--allow-dirty", action="store_true",
                     help="ship a git checkout's uncommitted changes (also "
                     "PELTRAX_DIST_DIRTY=1)")
-    ap.add_argument("programs", nargs="+", metavar="PROGRAM",
+    ap.add_argument("programs", nargs="*", metavar="PROGRAM",
                     help="DOS program to ship in BIN (8.3 upper-case name)")
     args = ap.parse_args(argv)
+    if not args.sources_only and not (args.out and args.programs):
+        ap.error("--out and a PROGRAM are needed, unless --sources-only")
     try:
+        if args.sources_only:
+            write_sources(args.source, args.sources_only)
+            return 0
         dirty = args.allow_dirty or os.environ.get("PELTRAX_DIST_DIRTY") == "1"
         for path in make_dist(args.source, args.out, args.programs, args.web,
                               dirty):

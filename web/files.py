@@ -12,7 +12,9 @@ SITE/sw.js from WORKER, with the site's files in place of its
 all of them in place of its "/*CACHE*/": a site that changes in any
 byte has a worker of other bytes, which the browser installs anew, and a
 cache of another name. Compressed copies (.br, .gz) are the same files
-and are left out; so is sw.js, which the browser keeps itself.
+and are left out; so is sw.js, which the browser keeps itself, and
+SOURCES.ZIP, PELTRAX's source, a download that the page does not need
+(the release puts its own in its zip of the site).
 """
 
 import hashlib
@@ -32,7 +34,8 @@ def site_files(site):
 def main():
     site, worker = sys.argv[1:]
     listed = [p for p in site_files(site)
-              if not p.endswith((".br", ".gz")) and p not in ("files.js", "sw.js")]
+              if not p.endswith((".br", ".gz"))
+              and p not in ("files.js", "sw.js", "SOURCES.ZIP")]
     sizes = {p: os.path.getsize(os.path.join(site, p)) for p in listed}
     with open(os.path.join(site, "files.js"), "w", encoding="utf-8") as f:
         f.write("// The site's files and their sizes in bytes, as the build "

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys typed on the page, as keystrokes for DOS. A printable key sends
 // what it says (event.key), AltGr's characters and the keypad's digits
 // among them; the named keys and the Ctrl and Alt combinations go by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading: the emulator (its script and its WebAssembly, compiled while
 // it downloads), the DOS programs and dosbox.conf, from this folder as
 // a static host serves them, plain or compressed. The status line shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's DOSBox session: loads the emulator from this folder,
 // starts it with PELTRAX.COM, NWSIM.COM and dosbox.conf, draws its
 // screen on the canvas, types into DOS what is typed, tapped or pasted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resting: the emulator spins a core even at the prompt, so it
 // pauses while the page is hidden, and after REST_MS at the prompt with
 // nothing typed or written; the next key, tap or paste wakes it.

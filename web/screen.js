@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS screen on the canvas. Frames come as RGB or RGBA bytes at the
 // size of the last onFrameSize; the canvas keeps that size and CSS
 // scales it at 4:3.

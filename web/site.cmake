@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Makes the site: WEB_DIR holds exactly the page (PAGE), the DOS
-# programs (PROGRAMS), LICENSE (PELTRAX's licence) as LICENSE.txt,
+# programs (PROGRAMS), PELTRAX's source (SOURCES, its SOURCES.ZIP),
+# LICENSE (PELTRAX's licence) as LICENSE.txt,
 # NOTICE.txt made from NOTICE (with PELTRAX's VERSION and the npm
 # package in EMULATORS_PACKAGE named) and THIRD_PARTY after it, and in
 # WEB_DIR/emulators the package's LICENSE as LICENSE.txt and its
@@ -32,7 +33,7 @@ if(old)
   file(REMOVE_RECURSE ${old})
 endif()
 file(MAKE_DIRECTORY ${WEB_DIR}/emulators)
-file(COPY ${PAGE} ${PROGRAMS} DESTINATION ${WEB_DIR})
+file(COPY ${PAGE} ${PROGRAMS} ${SOURCES} DESTINATION ${WEB_DIR})
 configure_file(${LICENSE} ${WEB_DIR}/LICENSE.txt COPYONLY)
 configure_file(${NOTICE} ${WEB_DIR}/NOTICE.txt @ONLY)
 file(READ ${THIRD_PARTY} third_party)

@@ -5,7 +5,7 @@
 // of its bytes, and the cache's name into this script: a changed site
 // has another worker, which fills a cache of its own and drops the old.
 // The texts (licences, notice) are read, not loaded: each is kept once
-// read.
+// read. PELTRAX's source, a download, is left to the network.
 "use strict";
 const FILES = new Map([/*FILES*/]);
 const CACHE = "/*CACHE*/";

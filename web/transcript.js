@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text copy: DOS's console output, line by line, as DOS took it,
 // and last the line at the prompt with what is typed on it; the copy
 // follows its newest line unless scrolled up. No line ends in blanks.

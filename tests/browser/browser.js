@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the browser tests and the load report share: a static server for
 // the site, scripts/web's own server, a slow line in front of either,
 // Debian's chromium or firefox found and started headless, and typing a

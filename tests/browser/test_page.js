@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser page in headless chromium or firefox, served from a
 // sub-folder of a static server on 127.0.0.1:
 //
@@ -29,6 +30,7 @@ const LIMIT_MS = 60000; // for a failure to show, not a budget
 const SITE_LIMIT = 2 * 1024 * 1024;
 const WIRE_LIMIT = 600 * 1000;
 const COPY = /\.(br|gz)$/; // a compressed copy of the file named before it
+const READ = /\.txt$|^SOURCES\.ZIP$/; // read or downloaded from the page's links, not loaded
 
 // What the autoexec writes, then each command line with its answer, as
 // the transcript reads once DOS has written the answer: the shell ends
@@ -317,22 +319,24 @@ async function desktop(browser) {
     await waitForStatus(page, RUNNING);
 
     assert.deepStrictEqual(trouble, []);
-    // The texts (the licences and the notice) are there to be read, not
-    // loaded: the page links to each, and each is served as it is. The
-    // compressed copies are never asked for by name: each came in its
-    // file's stead, brotli being what both browsers take first.
-    const texts = siteFiles(SITE).filter((f) => f.endsWith(".txt"));
+    // The texts (the licences and the notice) and PELTRAX's source are
+    // there to be read, not loaded: the page links to each, and each
+    // text is served as it is. The compressed copies are never asked for
+    // by name: each came in its file's stead, brotli being what both
+    // browsers take first.
+    const read = siteFiles(SITE).filter((f) => READ.test(f));
+    const texts = read.filter((f) => f.endsWith(".txt"));
     const files = siteFiles(SITE).filter((f) => !COPY.test(f));
     assert.deepStrictEqual([...new Set(log.loaded)].sort(),
-                           files.filter((f) => !texts.includes(f)),
-                           "the page loads every file of the site but the texts");
-    assert.deepStrictEqual(Object.entries(log.coding).filter(([f]) => !texts.includes(f))
+                           files.filter((f) => !read.includes(f)),
+                           "the page loads every file of the site but the texts and the source");
+    assert.deepStrictEqual(Object.entries(log.coding).filter(([f]) => !read.includes(f))
                              .map(([f, c]) => [f, c, fs.existsSync(path.join(SITE, f + ".br"))])
                              .filter(([, c, copy]) => c !== (copy ? "br" : "identity")), [],
                            "each file with a copy came as brotli, the others as they are");
     assert.deepStrictEqual(log.refused, []);
     const links = await page.$$eval("a", (as) => as.map((a) => a.getAttribute("href")));
-    assert.deepStrictEqual(links.filter((l) => l !== "SOURCES.ZIP").sort(), texts,
+    assert.deepStrictEqual(links.sort(), read,
                            "the page links to every text, and to PELTRAX's source");
     for (const text of texts) {
       const got = await page.evaluate(async (href) => {
@@ -416,7 +420,7 @@ async function main() {
   const bytes = (f) => fs.statSync(path.join(SITE, f)).size;
   const size = files.reduce((n, f) => n + bytes(f), 0);
   assert.ok(size <= SITE_LIMIT, `the site's files are ${size} bytes, over ${SITE_LIMIT}`);
-  const loads = files.filter((f) => !f.endsWith(".txt"));
+  const loads = files.filter((f) => !READ.test(f));
   const wire = loads.reduce((n, f) => n + bytes(all.includes(f + ".br") ? f + ".br" : f), 0);
   assert.ok(wire <= WIRE_LIMIT, `the page's files, compressed, are ${wire} bytes, over ${WIRE_LIMIT}`);
   assert.deepStrictEqual(files.filter((f) => /jspi|\.map$|\.symbols$|dosbox-x/.test(f)), []);

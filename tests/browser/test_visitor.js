@@ -339,7 +339,7 @@ async function landscape(browser, url) {
   }
 }
 
-// PELTRAX's source, linked from the page: checked once the site holds it.
+// PELTRAX's source, linked from the page and served from the site.
 async function source(browser, url) {
   const { page } = await open(browser, url, DESKTOP);
   try {
@@ -349,10 +349,6 @@ async function source(browser, url) {
       const r = await fetch("SOURCES.ZIP");
       return [r.status, [...new Uint8Array(await r.arrayBuffer()).slice(0, 4)]];
     });
-    if (code === 404) {
-      console.log("skipped: the served source link, as the site holds no SOURCES.ZIP");
-      return;
-    }
     assert.deepStrictEqual([code, head], [200, [0x50, 0x4b, 3, 4]], "SOURCES.ZIP is a zip");
   } finally {
     await page.close();

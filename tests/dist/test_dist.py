@@ -232,6 +232,11 @@ class Contents(unittest.TestCase):
             self.assertEqual(read(os.path.join(out, name)),
                              read(os.path.join(WEB_DIR, name)), name)
 
+        # PELTRAX's source, which the page links, is the DOS package's.
+        self.assertEqual(read(os.path.join(out, "SOURCES.ZIP")),
+                         run("unzip", "-p", os.path.join(DIST_DIR, ZIP),
+                             "SOURCE/PELTRAX/SOURCES.ZIP"))
+
         # The licences as they come, and a notice of the pinned package,
         # its source and what was changed in it.
         self.assertEqual(read(os.path.join(out, "LICENSE.txt")),
