@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The notice of the built page (build/web) names every work that the
-emulator's files carry: each file of the site is one the table below
-knows, and for each emulator file the works whose marks it holds (its
-own strings, or the names of the functions that the package lists for
-it in its *.symbols file) are exactly those that NOTICE.txt lists under
-that file, each with its entry and licence text in the notice's
-second part, the works' own.
-The files the site does not ship are read from the package."""
+"""The notice of the built page (build/web) names exactly the works that
+the emulator's files it ships carry: each file of the site is one the
+table below knows, and for each emulator file the site holds the works
+whose marks it holds (its own strings, or the names of the functions
+that the package lists for it in its *.symbols file) are exactly those
+that NOTICE.txt lists under that file. The notice's second part has an
+entry for each of those works and for no other, and the text of each
+licence those entries name and of no other."""
 
 import gzip
 import os
@@ -21,6 +21,9 @@ PACKAGE = os.path.join(SOURCE, "node_modules", "emulators", "dist")
 
 # Each work by the name the notice gives it, with the marks that show it:
 # any one of them in a file (or in its symbols) means the file carries it.
+# The table also knows the works of the package's DOSBox-X build, which
+# the site does not ship, so that a shipped file that carries one, or a
+# notice that names one, is caught.
 WORKS = {
     "DOSBox-X": [b"The DOSBox-X Team"],
     "DOSBox": [b"The DOSBox Team"],
@@ -67,28 +70,14 @@ WORKS = {
     "MiniLZ4": [b"mini-lz4"],
     "browser-pack's prelude": [b"MODULE_NOT_FOUND"],
     "the process shim": [b"process.binding is not supported"],
-    # Named in settings only: the notice says so.
-    "Munt (mt32emu)": [b"mt32.romdir"],
-    "FluidSynth": [b"FluidSynth"],
-    "libslirp": [b"slirp"],
-    "libpcap": [b"pcap"],
 }
 # How the second part heads each work's entry, where it is not its name.
 ENTRIES = {
     "the package's own code": "The package's own code",
-    "SDL 2.32.10": "SDL 2.32.10", "khash": "khash (klib, in gl4es)",
-    "the LZMA SDK": "LZMA SDK (in PhysicsFS)", "Zstandard": "Zstandard (zstd)",
-    "Opus": "Opus (libopus)", "dr_flac": "dr_flac, dr_mp3 and dr_wav",
-    "dr_mp3": "dr_flac, dr_mp3 and dr_wav", "dr_wav": "dr_flac, dr_mp3 and dr_wav",
-    "the Speex resampler": "Speex resampler (speexdsp)",
     "the adlibemu OPL emulator": "adlibemu",
     "YM3812": "MAME's sound cores", "YMF262": "MAME's sound cores",
     "YM2151": "MAME's sound cores", "SAA1099": "MAME's sound cores",
     "SN76496": "MAME's sound cores",
-    "Voodoo Graphics": "MAME's Voodoo Graphics emulation",
-    "Neko Project II": "Neko Project II's sound generators",
-    "the Bochs NE2000": "The Bochs NE2000",
-    "the FreeDOS code page fonts": "The FreeDOS code page fonts",
     "emmalloc": "The Emscripten runtime and libraries (emmalloc among them)",
     "the Emscripten runtime":
         "The Emscripten runtime and libraries (emmalloc among them)",
@@ -98,8 +87,24 @@ ENTRIES = {
     "MiniLZ4": "MiniLZ4, \"based off of node-lz4\"",
     "browser-pack's prelude": "browser-pack's prelude (browserify)",
     "the process shim": "process, the shim for browsers",
-    "Munt (mt32emu)": "Named only", "FluidSynth": "Named only",
-    "libslirp": "Named only", "libpcap": "Named only",
+}
+# The licences whose texts the second part carries: how an entry names
+# each (as an SPDX name), and words of its text. GPL-2.0's text is the
+# package's own LICENSE.txt.
+LICENCES = {
+    "MIT": (r"MIT", "Permission is hereby granted, free of charge"),
+    "BSD-3-Clause": (r"BSD-3-Clause",
+                     "Neither the name of the copyright holder"),
+    "Zlib": (r"Zlib", "This software is provided 'as-is'"),
+    "LGPL-2.1": (r"LGPL-2\.1(?:-only|-or-later)",
+                 "GNU LESSER GENERAL PUBLIC LICENSE\n"
+                 "                       Version 2.1"),
+    "AGPL-3.0": (r"AGPL-3\.0(?:-only|-or-later)",
+                 "GNU AFFERO GENERAL PUBLIC LICENSE\n"
+                 "                       Version 3"),
+    "Apache-2.0 WITH LLVM-exception": (
+        r"Apache-2\.0 WITH LLVM-exception",
+        "LLVM Exceptions to the Apache 2.0 License"),
 }
 # The emulator files the page may ship, and the package's list of the
 # functions in each program.
@@ -113,8 +118,9 @@ EMULATOR_FILES = {
 OWN_FILES = {"PELTRAX.COM", "NWSIM.COM", "LICENSE.txt", "NOTICE.txt",
              "emulators/LICENSE.txt", "files.js"}
 # Where the notice's second part, the works' entries and the licences'
-# texts, begins.
+# texts, begins, and where in it the licences' texts begin.
 SECOND_PART = "The works that the emulator's files carry\n"
+LICENCE_TEXTS = "\nThe licences' texts\n"
 
 
 def read(path):
@@ -173,24 +179,57 @@ def names_in(text, name):
     return re.search(r"(?<![\w-])" + re.escape(name) + r"(?![\w-])", text)
 
 
+def entries(works):
+    """The second part's entries: each paragraph with indented lines,
+    as its heading (its first line) and its indented lines."""
+    found = []
+    for para in works.split("\n\n"):
+        lines = para.strip("\n").split("\n")
+        body = [l.strip() for l in lines if l.startswith("    ")]
+        if body:
+            found.append((lines[0], body))
+    return found
+
+
+def heads(heading, work):
+    """Whether an entry's heading is the one of that work: its heading
+    for it, alone or followed by more words."""
+    head = ENTRIES.get(work, work)
+    return heading == head or heading.startswith(head + " ")
+
+
+def emulator_files():
+    """The emulator files the site ships, by the names the page loads."""
+    return sorted({re.sub(r"\.(br|gz)$", "", n) for n in site_files()
+                   if n.startswith("emulators/")} - OWN_FILES)
+
+
 class Notice(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         text = read(os.path.join(WEB_DIR, "NOTICE.txt")).decode("ascii")
         cls.notice, second, cls.third_party = text.partition(SECOND_PART)
         assert second, "NOTICE.txt has no second part"
+        cls.works, texts, cls.licence_texts = cls.third_party.partition(
+            LICENCE_TEXTS)
+        assert texts, "the notice's second part has no licences' texts"
         cls.lists = listed(cls.notice)
+        cls.shipped = emulator_files()
+        cls.all_carried = set()
+        for name in cls.shipped:
+            if name in EMULATOR_FILES:
+                cls.all_carried.update(cls.carried(name))
 
-    def carried(self, name):
-        """The works a file carries: as served if the site ships it,
-        else as the package has it, since the notice covers each file
-        the page may load."""
-        if os.path.exists(os.path.join(WEB_DIR, name)):
-            data = [served(name)[1]]
-        else:
-            data = [read(os.path.join(PACKAGE, os.path.basename(name)))]
+    @staticmethod
+    def carried(name):
+        """The works a file of the site carries, as it is served; a
+        program's symbols are the package's list for its own file, so
+        they count only while the site's copy is that file unchanged."""
+        data = [served(name)[1]]
         symbols = EMULATOR_FILES[name]
-        if symbols and os.path.exists(os.path.join(PACKAGE, symbols)):
+        if symbols:
+            assert data[0] == read(os.path.join(PACKAGE, os.path.basename(
+                name))), name + " is not the package's file"
             data.append(read(os.path.join(PACKAGE, symbols)))
         return sorted(w for w, marks in WORKS.items()
                       if any(m in d for m in marks for d in data))
@@ -203,36 +242,48 @@ class Notice(unittest.TestCase):
                               "a file the notice's table does not know")
 
     def test_each_emulator_file_lists_the_works_it_carries(self):
-        self.assertIn("emulators/emulators.js", site_files())
-        for name in EMULATOR_FILES:
+        self.assertIn("emulators/emulators.js", self.shipped)
+        self.assertEqual(sorted(self.lists), self.shipped,
+                         "the notice lists a file the site does not ship, "
+                         "or none for one it ships")
+        for name in self.shipped:
             with self.subTest(name):
-                carried = self.carried(name)
-                self.assertIn(name, self.lists, "NOTICE.txt has no list for it")
                 text = self.lists[name]
                 named = sorted(w for w in WORKS if names_in(text, w))
-                self.assertEqual(named, carried)
+                self.assertEqual(named, self.carried(name))
 
-    def test_every_work_has_its_entry_and_licence_text(self):
-        entries = set(re.findall(r"^(\S.*)$", self.third_party, re.M))
-        for work in WORKS:
+    def test_the_entries_are_those_of_the_works_carried(self):
+        found = entries(self.works)
+        for work in sorted(self.all_carried):
             with self.subTest(work):
-                heading = ENTRIES.get(work, work)
-                self.assertTrue(any(e.startswith(heading) for e in entries),
-                                heading)
-        for licence, text in (
-                ("MIT", "Permission is hereby granted, free of charge"),
-                ("BSD-3-Clause", "Neither the name of the copyright holder"),
-                ("Zlib", "This software is provided 'as-is'"),
-                ("LGPL-2.1", "GNU LESSER GENERAL PUBLIC LICENSE\n"
-                             "                       Version 2.1"),
-                ("AGPL-3.0", "GNU AFFERO GENERAL PUBLIC LICENSE\n"
-                             "                       Version 3"),
-                ("Apache-2.0 WITH LLVM-exception", "LLVM Exceptions to the "
-                                                   "Apache 2.0 License")):
+                self.assertTrue(any(heads(h, work) for h, _ in found),
+                                ENTRIES.get(work, work))
+        for heading, body in found:
+            with self.subTest(heading):
+                self.assertTrue(
+                    any(heads(heading, w) for w in self.all_carried),
+                    "an entry for a work that no shipped file carries")
+                # An entry for several works gives each a line of its own.
+                for line in body:
+                    for work in WORKS:
+                        if line.startswith((work + " (", work + ":")):
+                            self.assertIn(work, self.all_carried, line)
+
+    def test_the_licence_texts_are_those_the_entries_name(self):
+        said = " ".join(" ".join(body) for _, body in entries(self.works))
+        headings = {h for h, rule in re.findall(r"^(\S.*)\n(-+)\n",
+                                                 self.licence_texts, re.M)
+                    if len(rule) == len(h)}
+        for licence, (name, text) in LICENCES.items():
             with self.subTest(licence):
-                self.assertIn("\n" + licence + "\n" + "-" * len(licence) + "\n",
-                              self.third_party)
-                self.assertIn(text, self.third_party)
+                named = re.search(r"(?<![\w-])" + name + r"(?![\w-])", said)
+                self.assertEqual(licence in headings, bool(named),
+                                 "a licence's text without a work under it, "
+                                 "or a work's licence without its text")
+                if named:
+                    self.assertIn(text, self.licence_texts)
+        self.assertLessEqual(headings, set(LICENCES), "a text the table "
+                             "does not know")
 
     def test_the_package_its_licence_and_the_change_are_stated(self):
         notice = words(self.notice)
