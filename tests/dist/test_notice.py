@@ -113,10 +113,11 @@ EMULATOR_FILES = {
     "emulators/wdosbox.js": None,
     "emulators/wdosbox.wasm": "wdosbox.js.symbols",
 }
-# PELTRAX's own files (files.js the build's list of the site's files),
+# PELTRAX's own files (files.js the build's list of the site's files,
+# SOURCES.ZIP its source),
 # and the notices.
 OWN_FILES = {"PELTRAX.COM", "NWSIM.COM", "LICENSE.txt", "NOTICE.txt",
-             "emulators/LICENSE.txt", "files.js"}
+             "emulators/LICENSE.txt", "files.js", "SOURCES.ZIP"}
 # Where the notice's second part, the works' entries and the licences'
 # texts, begins, and where in it the licences' texts begin.
 SECOND_PART = "The works that the emulator's files carry\n"
