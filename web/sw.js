@@ -13,18 +13,34 @@ const KEPT_WHEN_READ = /\.txt$/;
 const OURS = /^peltrax-/; // the caches of this site's workers
 
 const scope = () => self.registration.scope;
+// A path of the site, as FILES names it ("" for the folder itself).
+const sitePath = (url) => url.pathname.slice(new URL(scope()).pathname.length);
 
 async function sha256(bytes) {
   const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
   return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
 }
 
+// The address the page itself came from: the site's folder or its
+// index.html, whichever the visitor opened, which the browser's HTTP
+// cache holds under that address only.
+async function pageAddress() {
+  const windows = await self.clients.matchAll({ type: "window", includeUncontrolled: true });
+  for (const w of windows) {
+    const url = new URL(w.url);
+    url.hash = "";
+    if (url.href.startsWith(scope()) && ["", "index.html"].includes(sitePath(url))) return url;
+  }
+  return new URL("index.html", scope());
+}
+
 // A file as the site has it: from the browser's HTTP cache, where the
 // page's visit has just left it, unless its bytes are not this site's
 // (an older copy); then from the server.
 async function fetchChecked(path, hash) {
+  const address = path === "index.html" ? await pageAddress() : new URL(path, scope());
   for (const cache of ["force-cache", "reload"]) {
-    const answer = await fetch(new URL(path, scope()), { cache });
+    const answer = await fetch(address, { cache });
     if (!answer.ok) throw new Error(`${path}: ${answer.status} ${answer.statusText}`);
     if (await sha256(await answer.clone().arrayBuffer()) === hash) return answer;
   }
@@ -54,7 +70,7 @@ self.addEventListener("activate", (event) => {
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || !request.url.startsWith(scope())) return;
-  let path = new URL(request.url).pathname.slice(new URL(scope()).pathname.length);
+  let path = sitePath(new URL(request.url));
   if (path === "" && request.mode === "navigate") path = "index.html";
   if (!FILES.has(path)) return;
   event.respondWith((async () => {

@@ -365,6 +365,11 @@ async function cleanLoad(browser) {
   try {
     await page.goto(url);
     await waitForText(page, (t) => t.includes("  NWSIM /LIST\n"), "the Try list");
+    // The service worker, which keeps the site for the next visit, has
+    // filled its cache once it controls the page: from what the visit
+    // loaded, not by asking again.
+    await page.waitForFunction(() => navigator.serviceWorker.controller,
+                               { timeout: LIMIT_MS, polling: 50 });
     assert.deepStrictEqual(failed, [], "failed requests");
     assert.deepStrictEqual(log.served.filter((f, i) => log.served.indexOf(f) !== i), [],
                            "files asked for twice");
