@@ -79,11 +79,14 @@ function serve(dir, prefix, { hidden = [], head = 200, held = null, plain = fals
 async function serveByScript(site) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "peltrax-web-"));
   for (const dir of ["scripts", "bin", "build"]) fs.mkdirSync(path.join(root, dir));
-  fs.copyFileSync(path.join(__dirname, "..", "..", "scripts", "web"),
-                  path.join(root, "scripts", "web"));
+  // scripts/web and the scripts/configure it calls, as they are.
+  for (const name of ["web", "configure"]) {
+    const copy = path.join(root, "scripts", name);
+    fs.copyFileSync(path.join(__dirname, "..", "..", "scripts", name), copy);
+    fs.chmodSync(copy, 0o755);
+  }
   for (const f of ["scripts/deps", "bin/cmake"])
     fs.writeFileSync(path.join(root, f), "#!/bin/sh\nexit 0\n", { mode: 0o755 });
-  fs.chmodSync(path.join(root, "scripts", "web"), 0o755);
   const link = path.join(root, "build", "web");
   fs.symlinkSync(path.resolve(site), link);
   const swap = (other) => {

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """scripts/test runs every stage whatever the others gave, names those
-that failed and ends non-zero if any did: run from a copy of it with
-stand-ins for scripts/deps, cmake and ctest, each of which fails when
+that failed and ends non-zero if any did: run from a copy of it, and of
+scripts/configure, with stand-ins for scripts/deps, cmake and ctest, each of which fails when
 FAIL names it."""
 
 import os
@@ -11,8 +11,8 @@ import sys
 import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                      "scripts", "test")
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                       "scripts")
 
 # Logs its command line, then fails when FAIL holds "NAME:PRESET" (the
 # preset, or "-" for scripts/deps).
@@ -38,9 +38,11 @@ class ScriptsTest(unittest.TestCase):
             bin_dir = os.path.join(tmp, "bin")
             os.makedirs(scripts)
             os.makedirs(bin_dir)
-            with open(SCRIPT) as f:
-                script = f.read()
-            stand_ins = {os.path.join(scripts, "test"): script}
+            # scripts/test and the scripts/configure it calls, as they are.
+            stand_ins = {}
+            for name in ("test", "configure"):
+                with open(os.path.join(SCRIPTS, name)) as f:
+                    stand_ins[os.path.join(scripts, name)] = f.read()
             for name, where in (("deps", scripts), ("cmake", bin_dir),
                                 ("ctest", bin_dir)):
                 stand_ins[os.path.join(where, name)] = STAND_IN.format(name=name)

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """scripts/web serves build/web, a file's compressed copy in its stead to
 a browser that accepts it, or says in one line that it cannot have the
-port: run from a copy of it with stand-ins for scripts/deps and cmake,
+port: run from a copy of it, and of scripts/configure, with stand-ins
+for scripts/deps and cmake,
 over a site of a few files."""
 
 import os
@@ -13,8 +14,8 @@ import tempfile
 import unittest
 import urllib.request
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                      "scripts", "web")
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                       "scripts")
 SITE = {"index.html": b"<!DOCTYPE html>\n<title>page</title>\n",
         "emulators/x.js": b"// a script\n",
         # Stand-ins for a file's compressed copies: the server sends
@@ -42,8 +43,11 @@ class ScriptsWeb(unittest.TestCase):
         bin_dir = os.path.join(tmp.name, "bin")
         os.makedirs(scripts)
         os.makedirs(bin_dir)
-        with open(SCRIPT) as f:
-            stand_ins = {os.path.join(scripts, "web"): f.read()}
+        # scripts/web and the scripts/configure it calls, as they are.
+        stand_ins = {}
+        for name in ("web", "configure"):
+            with open(os.path.join(SCRIPTS, name)) as f:
+                stand_ins[os.path.join(scripts, name)] = f.read()
         for path in (os.path.join(scripts, "deps"),
                      os.path.join(bin_dir, "cmake")):
             stand_ins[path] = "#!/bin/sh\nexit 0\n"

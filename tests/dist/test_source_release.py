@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The release's SOURCES.ZIP is a source release: unpacked on its own,
-with no .git and no npm packages, it configures only with the page left
-out (and says so otherwise), builds, passes its tests, makes PELTRAX.COM
+with no .git and no npm packages, it configures with the page left out
+(and says so, or stops when the page is asked for), builds, passes its tests, makes PELTRAX.COM
 and NWSIM.COM byte for byte as the release has them, and its dist target
 makes the release again."""
 
@@ -18,6 +18,8 @@ DIST_DIR = os.environ.get("PELTRAX_DIST_DIR", os.path.join(SOURCE, "build", "dis
 JOBS = "-j4"
 MISSING = ("the npm package emulators is missing: run scripts/deps, or "
            "configure with -DPELTRAX_WEB=OFF to leave out the page")
+LEFT_OUT = ("The browser page is left out: its npm packages are not installed "
+            "(scripts/deps installs them)")
 
 
 def committed():
@@ -54,14 +56,17 @@ class SourceRelease(unittest.TestCase):
             subprocess.run(["unzip", "-q", archive, "-d", tmp], check=True)
             top = os.path.join(tmp, "peltrax-1.1")
 
-            # With the page, which needs the npm packages, it stops and
-            # says what to do.
-            result = self.run_in(top, "cmake", "-S", ".", "-B", "build-page")
+            # Asked for the page, which needs the npm packages, it stops
+            # and says what to do; by default it leaves the page out and
+            # says so.
+            result = self.run_in(top, "cmake", "-S", ".", "-B", "build-page",
+                                 "-DPELTRAX_WEB=ON")
             self.assertNotEqual(result.returncode, 0)
             self.assertIn("\n   " + MISSING + "\n", result.stderr)
 
-            self.check(self.run_in(top, "cmake", "--preset", "default",
-                                   "-DPELTRAX_WEB=OFF"), "configuring")
+            result = self.run_in(top, "cmake", "--preset", "default")
+            self.check(result, "configuring")
+            self.assertIn("\n-- " + LEFT_OUT + "\n", result.stdout)
             self.check(self.run_in(top, "cmake", "--build", "--preset",
                                    "default", JOBS), "the build")
             self.check(self.run_in(top, "ctest", "--preset", "default", JOBS),
