@@ -15,6 +15,12 @@ void show_usage()
 	exit(0);
 }
 
+/* Asked once per run, before any argument is looked at. */
+static bool check_shell_version()
+{
+	return query_shell_version() >= MIN_SHELL_MAJOR;
+}
+
 /* A drive letter is upper-cased and counted from A = 1 without any
  * check; the shell decides whether the drive exists. */
 static uint8_t drive_number(char c)

@@ -6,8 +6,6 @@
 #include <stdint.h>
 #include "../shell/shell.h"
 
-const int PATH_BUFFER_SIZE = 128;
-
 /* The request this run makes; filled by the command line, read by the
  * entry routine, handed to the shell. */
 struct RootRequest {
@@ -19,7 +17,8 @@ struct RootRequest {
 extern RootRequest request;
 
 /* The entry routine, called by the start-up code of each platform with
- * the program's name and then its arguments, none of them empty. */
+ * the program's name and then its arguments.  No argument is empty; the
+ * name may be (DOS's start-up passes it so, as nothing reads it). */
 extern "C" int peltrax_main(int argc, char **argv);
 void parse_command_line(int argc, char **argv);
 /* Prints the usage text and ends the run with status 0.  It never

@@ -10,7 +10,6 @@
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
                 OUTPUT_VARIABLE DOS_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
 
-set(DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 # With LTO, code generation happens again at link time, so the link
 # gets the same flags as the compile.  -malign-data=abi: static data
 # aligned only as its type needs, not to 32 bytes as for a cache line;
@@ -25,81 +24,80 @@ set(DOS_CODE_FLAGS
     -mpreferred-stack-boundary=2 -malign-data=abi -ffunction-sections
     -fdata-sections -fno-ree -fno-tree-loop-ivcanon
     --param=min-pagesize=0 -fno-exceptions -fno-rtti -fno-threadsafe-statics
-    -std=gnu++17 -Wall -Wextra -Werror)
+    -std=gnu++17 -Wall -Wextra -Werror
+    "-DPELTRAX_VERSION=\"${PROJECT_VERSION}\"")
+# With LTO the program's code comes out in one section, with no routine
+# set apart as rarely run, so that a jump from one to another can be
+# short.
+set(DOS_LTO_FLAGS -flto -fno-function-sections -fno-reorder-functions)
 set(DOS_INCLUDES
     -nostdinc -isystem ${DOS_GCC_INCLUDE} -I${CMAKE_CURRENT_LIST_DIR}/include)
-
-# The runtime every DOS program links: start-up, C library, glove box.
-# Each routine has a section of its own, so a program carries only
-# those it calls.  printf comes apart, in one of two forms: DOS_PRINTF
-# for texts of any length, DOS_PRINTF_SHORT, smaller and quicker, for
-# a program whose every text fits its buffer.
-set(DOS_RUNTIME
-    ${CMAKE_CURRENT_LIST_DIR}/crt0.S ${CMAKE_CURRENT_LIST_DIR}/string.S
-    ${CMAKE_CURRENT_LIST_DIR}/int21.S ${CMAKE_CURRENT_LIST_DIR}/far.S
-    ${CMAKE_CURRENT_LIST_DIR}/keep.S)
-set(DOS_PRINTF ${CMAKE_CURRENT_LIST_DIR}/printf.S)
-set(DOS_PRINTF_SHORT ${CMAKE_CURRENT_LIST_DIR}/printf_short.S)
 set(DOS_LINK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/link.ld)
 
-# dos_objects(OUT_VAR dir flags sources...): one object per source in
-# dir, under its path from the project's top.
-function(dos_objects out dir flags)
+# dos_library(NAME [LTO] SOURCES ...): the sources built once as DOS
+# objects, in NAME.obj under the calling folder's build folder, for the
+# programs that link NAME.  A library built with LTO goes into programs
+# linked with it.
+function(dos_library name)
+  cmake_parse_arguments(L "LTO" "" "SOURCES" ${ARGN})
+  set(flags ${DOS_CODE_FLAGS})
+  if(L_LTO)
+    list(APPEND flags ${DOS_LTO_FLAGS})
+  endif()
   set(objects)
-  foreach(src ${ARGN})
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
-    set(obj ${dir}/${rel}.o)
-    get_filename_component(obj_dir ${obj} DIRECTORY)
+  foreach(src IN LISTS L_SOURCES)
+    get_filename_component(src ${src} ABSOLUTE)
+    get_filename_component(file ${src} NAME)
+    set(obj ${CMAKE_CURRENT_BINARY_DIR}/${name}.obj/${file}.o)
     add_custom_command(
       OUTPUT ${obj}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${obj_dir}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.obj
       COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${DOS_INCLUDES}
               -MD -MF ${obj}.d -c ${src} -o ${obj}
       DEPENDS ${src}
       DEPFILE ${obj}.d
       COMMAND_EXPAND_LISTS
-      COMMENT "DOS object ${rel}"
+      COMMENT "DOS object ${name}/${file}"
       VERBATIM)
     list(APPEND objects ${obj})
   endforeach()
-  set(${out} ${objects} PARENT_SCOPE)
+  add_custom_target(${name} DEPENDS ${objects})
+  set_target_properties(${name} PROPERTIES DOS_OBJECTS "${objects}")
 endfunction()
 
-# dos_program(NAME ENTRY entry [LINK_SCRIPT file] [LTO] SOURCES ...
-#             [RESIDENT ...]) makes ${DOS_DIR}/NAME.COM, NAME.ELF and
-# NAME.MAP; the start-up code calls entry(argc, argv).  The objects of
-# the RESIDENT sources lie in a folder named resident, where a link
-# script can pick them as a whole.
+# dos_program(NAME IMAGE file ENTRY entry [LINK_SCRIPT file] [LTO]
+#             LIBRARIES ...) makes the .COM image `file`, with the
+# program's link (.ELF) and link map (.MAP) beside it, from the
+# objects of the dos_library LIBRARIES, in that order; the start-up
+# code calls entry(argc, argv).
 function(dos_program name)
-  cmake_parse_arguments(P "LTO" "ENTRY;LINK_SCRIPT" "SOURCES;RESIDENT"
-                        ${ARGN})
+  cmake_parse_arguments(P "LTO" "IMAGE;ENTRY;LINK_SCRIPT" "LIBRARIES" ${ARGN})
   if(NOT P_LINK_SCRIPT)
     set(P_LINK_SCRIPT ${DOS_LINK_SCRIPT})
   endif()
   set(flags ${DOS_CODE_FLAGS})
-  # With LTO the program's code comes out in one section, with no
-  # routine set apart as rarely run, so that a jump from one to another
-  # can be short.
   if(P_LTO)
-    list(APPEND flags -flto -fno-function-sections -fno-reorder-functions)
+    list(APPEND flags ${DOS_LTO_FLAGS})
   endif()
-  set(obj_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}.obj)
-  dos_objects(resident ${obj_dir}/resident "${flags}" ${P_RESIDENT})
-  dos_objects(transient ${obj_dir}/program "${flags}" ${P_SOURCES})
-  set(elf ${DOS_DIR}/${name}.ELF)
-  set(com ${DOS_DIR}/${name}.COM)
+  set(objects)
+  foreach(lib IN LISTS P_LIBRARIES)
+    list(APPEND objects $<TARGET_PROPERTY:${lib},DOS_OBJECTS>)
+  endforeach()
+  string(REGEX REPLACE "\\.COM$" "" base ${P_IMAGE})
+  get_filename_component(dir ${P_IMAGE} DIRECTORY)
   add_custom_command(
-    OUTPUT ${com} ${elf}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_DIR}
+    OUTPUT ${P_IMAGE} ${base}.ELF
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
     COMMAND ${CMAKE_CXX_COMPILER} ${flags} -nostdlib -static
             -Wl,-m,elf_i386,--gc-sections,--build-id=none,--no-warn-rwx-segments
             -Wl,--defsym,dos_main=${P_ENTRY}
-            -Wl,-T,${P_LINK_SCRIPT},-Map,${DOS_DIR}/${name}.MAP
-            -o ${elf} ${resident} ${transient}
-    COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${com}
-    DEPENDS ${resident} ${transient} ${P_LINK_SCRIPT}
+            -Wl,-T,${P_LINK_SCRIPT},-Map,${base}.MAP
+            -o ${base}.ELF ${objects}
+    COMMAND ${CMAKE_OBJCOPY} -O binary ${base}.ELF ${P_IMAGE}
+    DEPENDS ${objects} ${P_LINK_SCRIPT}
     COMMAND_EXPAND_LISTS
     COMMENT "Linking ${name}.COM"
     VERBATIM)
-  add_custom_target(${name} ALL DEPENDS ${com})
+  add_custom_target(${name} ALL DEPENDS ${P_IMAGE})
+  add_dependencies(${name} ${P_LIBRARIES})
 endfunction()

@@ -3,19 +3,24 @@
 #ifndef DOS_DOS_H
 #define DOS_DOS_H
 
-#include <stddef.h>
 #include "regs.h"
 
-/* The glove box, in assembly: it reads and writes the block by these
- * offsets. */
-static_assert(offsetof(Registers, ax) == 0 && offsetof(Registers, di) == 10,
-	      "register order");
-static_assert(offsetof(Registers, carry) == 12, "carry after DI");
-static_assert(sizeof(Registers) == 14, "the size int21.S gives dos_regs");
+/* What a resident program's handler reaches, marked on the code as
+ * Linux marks with __init what it may drop: the program's link script
+ * keeps this section in the part that stays in memory, and refuses a
+ * link in which it calls anything outside it.  A hosted build has no
+ * such part. */
+#if __STDC_HOSTED__
+#define RESIDENT
+#else
+#define RESIDENT __attribute__((section(".text.resident")))
+#endif
 
+/* intcall (intcall.S): INT 21h with the block's registers, which come
+ * back with what DOS gave back. */
 extern "C" void int21(Registers &r);
-/* The block of a program that makes all its calls through one, and the
- * glove box on it. */
+/* The block of a program that makes all its calls through one, and
+ * intcall on it. */
 extern "C" Registers dos_regs;
 extern "C" void int21_dos_regs();
 /* INT 21h with DS = ds and ES = *es; ES comes back in *es. */

@@ -3,11 +3,13 @@
  * go to the model in C++, on NWSIM's own stack and with its own DS and
  * ES; everything else goes on to the previous handler with registers
  * and flags as the caller left them. */
+#include "../dos/regs.h"
+#include "../shell/shell.h"
 #undef i386
 
 	.code16
 	.arch i386
-	.text
+	.section .text.resident, "ax"
 	.globl nwsim_isr
 nwsim_isr:
 	pushf
@@ -22,12 +24,12 @@ nwsim_isr:
 	popw	%cs:entry_flags
 
 	/* The caller's registers into the block, then onto our stack. */
-	movw	%ax, %cs:regs + 0
-	movw	%bx, %cs:regs + 2
-	movw	%cx, %cs:regs + 4
-	movw	%dx, %cs:regs + 6
-	movw	%si, %cs:regs + 8
-	movw	%di, %cs:regs + 10
+	movw	%ax, %cs:regs + REGS_AX
+	movw	%bx, %cs:regs + REGS_BX
+	movw	%cx, %cs:regs + REGS_CX
+	movw	%dx, %cs:regs + REGS_DX
+	movw	%si, %cs:regs + REGS_SI
+	movw	%di, %cs:regs + REGS_DI
 	/* The C++ code addresses its stack through all of ESP, whose
 	 * upper half the caller may have left set: the whole of it is
 	 * kept and set. */
@@ -46,10 +48,10 @@ nwsim_isr:
 	movw	%ax, %es
 	movw	%dx, %si
 	movw	$nwsim_path, %di
-	movw	$128, %cx
+	movw	$PATH_BUFFER_SIZE, %cx
 	rep movsb
 	movw	%ax, %ds
-	movb	$0, nwsim_path + 127
+	movb	$0, nwsim_path + PATH_BUFFER_SIZE - 1
 
 	movl	$regs, %eax
 	movl	$nwsim_path, %edx
@@ -64,7 +66,7 @@ nwsim_isr:
 	movl	%cs:caller_esp, %esp
 	cmpb	$0, %cs:handled
 	jne	2f
-	movw	%cs:regs + 0, %ax	/* not ours after all */
+	movw	%cs:regs + REGS_AX, %ax	/* not ours after all */
 	pushw	%cs:entry_flags
 	popf
 	ljmp	*%cs:old_int21
@@ -74,19 +76,19 @@ nwsim_isr:
 2:	pushw	%bp
 	movw	%sp, %bp
 	andw	$0xFFFE, 6(%bp)
-	cmpb	$0, %cs:regs + 12
+	cmpb	$0, %cs:regs + REGS_CARRY
 	je	3f
 	orw	$1, 6(%bp)
 3:	popw	%bp
-	movw	%cs:regs + 0, %ax
-	movw	%cs:regs + 2, %bx
-	movw	%cs:regs + 4, %cx
-	movw	%cs:regs + 6, %dx
-	movw	%cs:regs + 8, %si
-	movw	%cs:regs + 10, %di
+	movw	%cs:regs + REGS_AX, %ax
+	movw	%cs:regs + REGS_BX, %bx
+	movw	%cs:regs + REGS_CX, %cx
+	movw	%cs:regs + REGS_DX, %dx
+	movw	%cs:regs + REGS_SI, %si
+	movw	%cs:regs + REGS_DI, %di
 	iret
 
-	.data
+	.section .data.resident, "aw"
 	.globl old_int21
 old_int21:
 	.word	0, 0
@@ -105,11 +107,25 @@ entry_flags:
 handled:
 	.space	1
 	.balign	2
-regs:	.space	14
+regs:	.space	REGS_SIZE
 
-
-	/* The path buffer and the handler's stack, nwsim_path and
-	 * nwsim_stack_top, come from the link script: they lie over the
-	 * install code, which is no longer needed once NWSIM is resident. */
+	/* The path buffer and the handler's stack, which the link script
+	 * lays over the install code: that is no longer needed once NWSIM
+	 * is resident.  The deepest request, a drive-root request that
+	 * resolves a path (the handler's own 40 bytes, then nwsim_request,
+	 * sim_int21, sim_answer_drive_root, lookup with its 64-byte name,
+	 * resolve and a string call), takes about 200 bytes; the handler
+	 * calls no DOS and no BIOS.  The rest is for hardware interrupts,
+	 * which run on whatever stack they interrupt, and for what the
+	 * handler's code may grow by: tests/dosbox/test_nwsim.py measures
+	 * the deepest use and keeps it at most half of this. */
+	.section .overlay, "aw", @nobits
+	.balign	4
+	.globl nwsim_path, nwsim_stack, nwsim_stack_top
+nwsim_path:
+	.space	PATH_BUFFER_SIZE
+nwsim_stack:
+	.space	512
+nwsim_stack_top:
 
 	.section .note.GNU-stack, "", @progbits

@@ -24,7 +24,7 @@ extern "C" int nwsim_main(int argc, char **argv)
 			exit_with_message(1, "use NWSIM /CD D:PATH", "");
 		if (!drive_letter(argv[2][0]) || argv[2][1] != ':')
 			exit_with_message(1, "bad drive: ", argv[2]);
-		if (strlen(argv[2]) > (size_t)SIM_PATH_SIZE - 1)
+		if (strlen(argv[2]) > (size_t)PATH_BUFFER_SIZE - 1)
 			exit_with_message(1, "path too long: ", argv[2]);
 		seg = fetch();
 		switch (sim_change_directory(drive_letter(argv[2][0]),
@@ -49,7 +49,7 @@ extern "C" int nwsim_main(int argc, char **argv)
 		if (code < 0 || *end)
 			exit_with_message(1, "bad code: ", a);
 		seg = fetch();
-		sim_fail_next((uint8_t)code);
+		sim_force_next(true, (uint8_t)code);
 		store(seg);
 		return 0;
 	}

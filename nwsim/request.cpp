@@ -4,7 +4,7 @@
 #include "../sim/sim.h"
 #include "nwsim.h"
 
-extern "C" void nwsim_answer(Registers &r)
+RESIDENT void nwsim_answer(Registers &r)
 {
 	int size;
 	void *state = sim_state(&size);
@@ -18,7 +18,7 @@ extern "C" void nwsim_answer(Registers &r)
 	r.carry = false;
 }
 
-extern "C" bool nwsim_request(Registers &r, const char *path)
+RESIDENT bool nwsim_request(Registers &r, const char *path)
 {
 	if (r.ax == NWSIM_CALL && r.bx == NWSIM_ASK) {
 		nwsim_answer(r);

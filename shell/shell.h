@@ -3,6 +3,12 @@
 #ifndef SHELL_SHELL_H
 #define SHELL_SHELL_H
 
+/* The path buffer of a drive-root request, 127 characters and their
+ * NUL: the assembly that copies one (nwsim/handler.S) takes it from
+ * here too. */
+#define PATH_BUFFER_SIZE 128
+
+#ifndef __ASSEMBLER__
 #include <stdint.h>
 
 /* Function code of a drive-root request; the same number goes in AL. */
@@ -29,13 +35,16 @@ const uint8_t LOCAL_DRIVE = 0x11;
 const uint8_t NO_ROOT_ASSIGNED = 0xFF;
 
 /* The requests in their INT 21h form: AX for the version, AH for a
- * drive-root request with the function code in AL. */
+ * drive-root request with the function code in AL, the drive in BL and
+ * DS:DX addressing the path. */
 const uint16_t VERSION_REQUEST = 0xEA00;
 const uint8_t DRIVE_ROOT_REQUEST = 0xE9;
 
+/* The shell operations, one form for each platform: shell/dos.cpp for
+ * DOS, host/shell.cpp on the host. */
 uint8_t query_shell_version();
-bool check_shell_version();
 ShellAnswer call_drive_root(RootFunction function, uint8_t drive,
 			    const char *path);
+#endif
 
 #endif

@@ -1,12 +1,20 @@
 /* SPDX-License-Identifier: MIT */
-/* The shell's answers to its version and drive-root requests. */
+/* The shell's answers to its version and drive-root requests, and the
+ * workstation they read and change: all that a resident copy keeps. */
 #include "model.h"
+
+Workstation ws;
+
+RESIDENT void *sim_state(int *size)
+{
+	*size = (int)sizeof ws;
+	return &ws;
+}
 
 /* An absent shell leaves the registers as they were, so the caller's
  * BX = 0 reads as version 0. */
-void sim_answer_version(Registers &r)
+RESIDENT void sim_answer_version(Registers &r)
 {
-	log_request(r.ax, r.bl, 0);
 	if (!ws.present)
 		return;
 	r.ax = 0x0000; /* MS-DOS on an IBM PC */
@@ -16,11 +24,11 @@ void sim_answer_version(Registers &r)
 }
 
 /* Levels below the volume root: "SYS:" is 0, "SYS:A\B" is 2. */
-static int levels(const char *name)
+RESIDENT static int levels(const char *name)
 {
 	int n = 0;
-	while (*name && *name != ':')
-		name++;
+
+	name = volume_colon(name);
 	if (*name && name[1])
 		n = 1;
 	for (; *name; name++)
@@ -29,25 +37,22 @@ static int levels(const char *name)
 	return n;
 }
 
-static ShellAnswer error_answer(uint8_t code)
+RESIDENT static ShellAnswer error_answer(uint8_t code)
 {
 	return ShellAnswer{true, code};
 }
 
-ShellAnswer sim_answer_drive_root(uint8_t function, uint8_t drive,
-				  const char *path)
+RESIDENT ShellAnswer sim_answer_drive_root(RootFunction function,
+					   uint8_t drive, const char *path)
 {
 	Drive *d = pick_drive(drive);
 	int i;
 
-	log_request((uint16_t)(DRIVE_ROOT_REQUEST << 8 | function), drive,
-		    path);
 	if (ws.forced) {
 		ws.forced = false;
 		return ws.forced_answer;
 	}
-	switch (function) {
-	case AssignRoot:
+	if (function == AssignRoot) {
 		if (!d)
 			return error_answer(INVALID_DRIVE);
 		if (d->kind == DriveLocal)
@@ -59,7 +64,8 @@ ShellAnswer sim_answer_drive_root(uint8_t function, uint8_t drive,
 		d->rooted = true;
 		d->base = d->cur = (int8_t)i;
 		return ShellAnswer{false, 0};
-	case DeleteRoot:
+	}
+	if (function == DeleteRoot) {
 		if (!d || d->kind == DriveUnmapped)
 			return error_answer(INVALID_DRIVE);
 		if (d->kind == DriveLocal)
@@ -67,13 +73,29 @@ ShellAnswer sim_answer_drive_root(uint8_t function, uint8_t drive,
 		d->rooted = false;
 		d->base = d->cur;
 		return ShellAnswer{false, 0};
-	case QueryRootDepth:
-		if (!d)
-			return error_answer(INVALID_DRIVE);
-		if (d->kind != DriveMapped || !d->rooted)
-			return ShellAnswer{false, NO_ROOT_ASSIGNED};
-		return ShellAnswer{false, (uint8_t)(levels(ws.dir[d->cur]) -
-						    levels(ws.dir[d->base]))};
 	}
-	return error_answer(0x01); /* not a drive-root function */
+	/* QueryRootDepth */
+	if (!d)
+		return error_answer(INVALID_DRIVE);
+	if (d->kind != DriveMapped || !d->rooted)
+		return ShellAnswer{false, NO_ROOT_ASSIGNED};
+	return ShellAnswer{false, (uint8_t)(levels(ws.dir[d->cur]) -
+					    levels(ws.dir[d->base]))};
+}
+
+RESIDENT bool sim_int21(Registers &r, const char *path)
+{
+	if (r.ax == VERSION_REQUEST) {
+		sim_answer_version(r);
+		return true;
+	}
+	if (r.ah == DRIVE_ROOT_REQUEST && r.al >= AssignRoot &&
+	    r.al <= QueryRootDepth) {
+		ShellAnswer a =
+		    sim_answer_drive_root((RootFunction)r.al, r.bl, path);
+		r.al = a.code;
+		r.carry = a.failed;
+		return true;
+	}
+	return false;
 }

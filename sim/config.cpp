@@ -9,7 +9,6 @@
 void sim_reset()
 {
 	memset(&ws, 0, sizeof ws);
-	log_clear();
 	ws.present = true;
 	ws.major = 3;
 	ws.minor = 26;
@@ -23,18 +22,11 @@ void sim_set_shell(bool present, uint8_t major, uint8_t minor)
 	ws.minor = minor;
 }
 
-static bool is_separator(char c)
-{
-	return c == '\\' || c == '/';
-}
-
 NameFault sim_name_fault(const char *name)
 {
 	char full[SIM_NAME_SIZE];
-	const char *colon = name;
+	const char *colon = volume_colon(name);
 
-	while (*colon && *colon != ':')
-		colon++;
 	if (!*colon)
 		return NoVolume;
 	if (colon == name)
@@ -94,7 +86,7 @@ bool sim_set_default_drive(uint8_t drive)
 
 bool sim_set_local(uint8_t drive)
 {
-	Drive *d = drive ? pick_drive(drive) : 0;
+	Drive *d = named_drive(drive);
 	if (!d)
 		return false;
 	memset(d, 0, sizeof *d);
@@ -104,7 +96,7 @@ bool sim_set_local(uint8_t drive)
 
 bool sim_map_drive(uint8_t drive, const char *directory)
 {
-	Drive *d = drive ? pick_drive(drive) : 0;
+	Drive *d = named_drive(drive);
 	int i = lookup(0, directory);
 	if (!d || i < 0)
 		return false;
@@ -112,11 +104,6 @@ bool sim_map_drive(uint8_t drive, const char *directory)
 	d->rooted = false;
 	d->base = d->cur = (int8_t)i;
 	return true;
-}
-
-void sim_fail_next(uint8_t code)
-{
-	sim_force_next(true, code);
 }
 
 void sim_force_next(bool failed, uint8_t code)

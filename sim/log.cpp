@@ -1,36 +1,37 @@
 /* SPDX-License-Identifier: MIT */
 /* The requests the shell received, kept for the tests that look at
- * them.  The log is state of its own, outside the workstation block, so
- * a resident copy of the model, which nothing asks for it, links
- * nolog.cpp in its place and neither keeps nor copies it. */
+ * them.  Only the host program and the tests' emulated DOS ask through
+ * here; a resident copy of the model, which nothing asks for its log,
+ * keeps none. */
 #include <string.h>
 
-#include "model.h"
+#include "sim.h"
 
 static SimRequest requests[SIM_LOG_SIZE];
 static int count;
 
-void log_clear()
+void sim_clear_log()
 {
 	memset(requests, 0, sizeof requests);
 	count = 0;
 }
 
-/* Every request is counted; the first SIM_LOG_SIZE are kept. */
-void log_request(uint16_t ax, uint8_t bl, const char *path)
+bool sim_logged_int21(Registers &r, const char *path)
 {
-	SimRequest *r;
+	Registers in = r;
+	SimRequest *q;
 
-	if (count >= SIM_LOG_SIZE) {
-		count++;
-		return;
-	}
-	r = &requests[count++];
-	r->ax = ax;
-	r->bl = bl;
-	memset(r->path, 0, SIM_PATH_SIZE);
-	if (path)
-		strncpy(r->path, path, SIM_PATH_SIZE - 1);
+	if (!sim_int21(r, path))
+		return false;
+	if (count++ >= SIM_LOG_SIZE)
+		return true;
+	q = &requests[count - 1];
+	q->ax = in.ax;
+	q->bl = in.bl;
+	memset(q->path, 0, sizeof q->path);
+	if (path && in.ah == DRIVE_ROOT_REQUEST)
+		strncpy(q->path, path, sizeof q->path - 1);
+	return true;
 }
 
 int sim_request_count()

@@ -4,6 +4,7 @@
 #ifndef SIM_MODEL_H
 #define SIM_MODEL_H
 
+#include "../dos/dos.h"
 #include "sim.h"
 
 struct Drive {
@@ -26,17 +27,24 @@ struct Workstation {
 
 extern Workstation ws;
 
-extern "C" {
+inline bool is_separator(char c)
+{
+	return c == '\\' || c == '/';
+}
+
+/* The colon that ends a name's volume, or the name's end. */
+const char *volume_colon(const char *name);
 /* The drive a request names, 0 for the default; 0 when there is none. */
 Drive *pick_drive(uint8_t drive);
+/* The drive a number names, without the default; 0 when there is none. */
+inline Drive *named_drive(uint8_t drive)
+{
+	return drive ? pick_drive(drive) : 0;
+}
 /* Turns a path into the canonical "VOLUME:DIR\SUB" in out. */
 bool resolve(const Drive *d, const char *path, char *out);
 int find_dir(const char *name);
 /* The table index of the directory a path names on a drive, or -1. */
 int lookup(const Drive *d, const char *path);
-/* The request log (log.cpp, or nolog.cpp where nothing reads it). */
-void log_clear();
-void log_request(uint16_t ax, uint8_t bl, const char *path);
-}
 
 #endif

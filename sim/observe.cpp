@@ -16,19 +16,19 @@ uint8_t sim_default_drive()
 
 DriveKind sim_drive_kind(uint8_t drive)
 {
-	Drive *d = drive ? pick_drive(drive) : 0;
+	Drive *d = named_drive(drive);
 	return d ? d->kind : DriveUnmapped;
 }
 
 const char *sim_drive_directory(uint8_t drive)
 {
-	Drive *d = drive ? pick_drive(drive) : 0;
+	Drive *d = named_drive(drive);
 	return d && d->kind == DriveMapped ? ws.dir[d->cur] : 0;
 }
 
 const char *sim_drive_root(uint8_t drive)
 {
-	Drive *d = drive ? pick_drive(drive) : 0;
+	Drive *d = named_drive(drive);
 	return d && d->kind == DriveMapped && d->rooted ? ws.dir[d->base] : 0;
 }
 

@@ -1,21 +1,19 @@
 /* SPDX-License-Identifier: MIT */
 /* Drives and paths: which drive a request names, and which server
  * directory a path leads to from it. */
+#include <ctype.h>
 #include <string.h>
 
 #include "model.h"
 
-static char upper(char c)
+RESIDENT const char *volume_colon(const char *name)
 {
-	return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+	while (*name && *name != ':')
+		name++;
+	return name;
 }
 
-static bool is_sep(char c)
-{
-	return c == '\\' || c == '/';
-}
-
-Drive *pick_drive(uint8_t drive)
+RESIDENT Drive *pick_drive(uint8_t drive)
 {
 	if (drive == 0)
 		drive = ws.default_drive;
@@ -24,7 +22,7 @@ Drive *pick_drive(uint8_t drive)
 	return &ws.drive[drive - 1];
 }
 
-int find_dir(const char *name)
+RESIDENT int find_dir(const char *name)
 {
 	for (int i = 0; i < ws.ndirs; i++)
 		if (strcmp(ws.dir[i], name) == 0)
@@ -36,18 +34,16 @@ int find_dir(const char *name)
  * root (or the volume root on a drive without one); anything else is
  * relative to the drive's current directory.  False when the path
  * cannot name a directory. */
-bool resolve(const Drive *d, const char *path, char *out)
+RESIDENT bool resolve(const Drive *d, const char *path, char *out)
 {
 	int n = 0, vol;
-	const char *p = path;
+	const char *p = volume_colon(path);
 
-	while (*p && *p != ':')
-		p++;
 	if (*p == ':') {
 		if (p == path || p - path >= SIM_NAME_SIZE - 1)
 			return false;
 		for (const char *q = path; q < p; q++)
-			out[n++] = upper(*q);
+			out[n++] = (char)toupper((unsigned char)*q);
 		out[n++] = ':';
 		out[n] = '\0';
 		p++;
@@ -56,11 +52,11 @@ bool resolve(const Drive *d, const char *path, char *out)
 	} else {
 		const char *from = ws.dir[d->cur];
 		p = path;
-		if (is_sep(*p))
+		if (is_separator(*p))
 			from = d->rooted ? ws.dir[d->base] : from;
 		strncpy(out, from, SIM_NAME_SIZE);
 		n = (int)strlen(out);
-		if (is_sep(*p) && !d->rooted)
+		if (is_separator(*p) && !d->rooted)
 			while (out[n - 1] != ':')
 				out[--n] = '\0';
 	}
@@ -72,9 +68,9 @@ bool resolve(const Drive *d, const char *path, char *out)
 		const char *c;
 		int len;
 
-		while (is_sep(*p))
+		while (is_separator(*p))
 			p++;
-		for (c = p; *p && !is_sep(*p); p++)
+		for (c = p; *p && !is_separator(*p); p++)
 			;
 		len = (int)(p - c);
 		if (len == 0 || (len == 1 && c[0] == '.'))
@@ -94,13 +90,13 @@ bool resolve(const Drive *d, const char *path, char *out)
 		if (n > vol)
 			out[n++] = '\\';
 		while (c < p)
-			out[n++] = upper(*c++);
+			out[n++] = (char)toupper((unsigned char)*c++);
 		out[n] = '\0';
 	}
 	return true;
 }
 
-int lookup(const Drive *d, const char *path)
+RESIDENT int lookup(const Drive *d, const char *path)
 {
 	char name[SIM_NAME_SIZE];
 	return resolve(d, path, name) ? find_dir(name) : -1;

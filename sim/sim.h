@@ -1,14 +1,11 @@
 /* SPDX-License-Identifier: MIT */
 /* A simulated NetWare workstation shell: the drive table, the server's
  * directories and the answers to the version and drive-root requests.
- * Fixed tables, no I/O, so the same model can sit behind a host call,
- * an emulated INT 21h or a resident DOS handler.
- *
- * A resident handler needs only the requests themselves (answer.cpp,
- * resolve.cpp, int21.cpp, state.cpp); configuring the model
- * (config.cpp, workstation.cpp) and looking at it (observe.cpp) are
- * done by a program that runs and ends.  The log of requests received
- * (log.cpp) is for the tests; NWSIM links nolog.cpp, which keeps none. */
+ * Fixed tables, no I/O, so the same model can sit behind the host
+ * program's shell calls, an emulated INT 21h or a resident DOS handler.
+ * What a resident handler reaches is marked RESIDENT at its definition;
+ * configuring the model and looking at it are done by a program that
+ * runs and ends. */
 #ifndef SIM_SIM_H
 #define SIM_SIM_H
 
@@ -20,7 +17,6 @@ const int SIM_DRIVES = 26;
 const int SIM_DIRS = 32;
 const int SIM_NAME_SIZE = 64; /* "VOLUME:DIR\SUB" and its NUL */
 const int SIM_LOG_SIZE = 8;
-const int SIM_PATH_SIZE = 128; /* what a request's path may hold */
 
 enum DriveKind : uint8_t { DriveUnmapped, DriveLocal, DriveMapped };
 
@@ -39,12 +35,8 @@ enum NameFault : uint8_t {
 struct SimRequest {
 	uint16_t ax;
 	uint8_t bl;
-	char path[SIM_PATH_SIZE];
+	char path[PATH_BUFFER_SIZE];
 };
-
-/* C linkage, so that a link script can name what a resident copy
- * must keep. */
-extern "C" {
 
 /* Configuration.  sim_reset leaves a present shell 3.26, default drive
  * A:, every drive unmapped and no directories. */
@@ -59,14 +51,13 @@ bool sim_set_local(uint8_t drive);
 bool sim_map_drive(uint8_t drive, const char *directory);
 /* The next drive-root request, whatever its function, gets this
  * answer and changes nothing. */
-void sim_fail_next(uint8_t code);
 void sim_force_next(bool failed, uint8_t code);
 /* What CD does on a network drive: 0, or the shell's error code. */
 uint8_t sim_change_directory(uint8_t drive, const char *path);
 
 /* The requests themselves. */
 void sim_answer_version(Registers &r);
-ShellAnswer sim_answer_drive_root(uint8_t function, uint8_t drive,
+ShellAnswer sim_answer_drive_root(RootFunction function, uint8_t drive,
 				  const char *path);
 /* Register form: answers AX = EA00h and AH = E9h, AL = 05h..07h with
  * the path the caller found at DS:DX; false for any other call. */
@@ -75,18 +66,22 @@ bool sim_int21(Registers &r, const char *path);
 /* The whole workstation as one block of memory, for copying between a
  * resident copy of the model and a transient one. */
 void *sim_state(int *size);
-bool sim_pending_answer(ShellAnswer *answer);
 
-/* Observation.  The requests since sim_reset, with a model that keeps
- * them (log.cpp). */
-int sim_request_count();
-const SimRequest *sim_request(int i);
+/* Observation. */
+bool sim_pending_answer(ShellAnswer *answer);
 uint8_t sim_default_drive();
 DriveKind sim_drive_kind(uint8_t drive);
 const char *sim_drive_directory(uint8_t drive); /* current directory */
 const char *sim_drive_root(uint8_t drive);	/* 0 when none */
 int sim_directory_count();
 const char *sim_directory(int i);
-}
+
+/* The request log (log.cpp), for the host program and the tests' DOS:
+ * sim_int21 with each request that it answers kept, the first
+ * SIM_LOG_SIZE since the log was cleared, and every one counted. */
+bool sim_logged_int21(Registers &r, const char *path);
+void sim_clear_log();
+int sim_request_count();
+const SimRequest *sim_request(int i);
 
 #endif

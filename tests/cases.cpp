@@ -33,11 +33,11 @@ static void no_shell() { sim_set_shell(false, 0, 0); }
 static void shell_2() { sim_set_shell(true, 2, 15); }
 static void shell_3() { sim_set_shell(true, 3, 0); }
 static void shell_ff() { sim_set_shell(true, 0xFF, 0); }
-static void fail_0() { sim_fail_next(0x00); }
-static void fail_1() { sim_fail_next(0x01); }
-static void fail_3() { sim_fail_next(0x03); }
-static void fail_98() { sim_fail_next(0x98); }
-static void fail_ff() { sim_fail_next(0xFF); }
+static void fail_0() { sim_force_next(true, 0x00); }
+static void fail_1() { sim_force_next(true, 0x01); }
+static void fail_3() { sim_force_next(true, 0x03); }
+static void fail_98() { sim_force_next(true, 0x98); }
+static void fail_ff() { sim_force_next(true, 0xFF); }
 static void depth_fe() { sim_force_next(false, 0xFE); }
 static void depth_ff() { sim_force_next(false, 0xFF); }
 static void code_42() { sim_force_next(false, 0x42); }

@@ -11,6 +11,7 @@
 #include "../app/texts.h"
 #include "../sim/sim.h"
 #include "emu.h"
+#include "harness.h"
 
 namespace
 {
@@ -37,9 +38,9 @@ DosRun run_case(const std::string &tail, void (*setup)(),
 	sim_default_workstation();
 	if (setup)
 		setup();
-	int from = sim_request_count();
+	sim_clear_log();
 	DosRun r{run_dos(tail, opt), {}};
-	r.requests = logged_requests(from);
+	r.requests = logged_requests();
 	return r;
 }
 
@@ -278,9 +279,9 @@ TEST(Dos, FuzzAgainstTheHostBuild)
 	    [] { sim_set_shell(false, 0, 0); },
 	    [] { sim_set_shell(true, 2, 0); },
 	    [] { sim_set_shell(true, 0xFF, 0xFF); },
-	    [] { sim_fail_next(0x98); },
-	    [] { sim_fail_next(0x03); },
-	    [] { sim_fail_next(0x00); },
+	    [] { sim_force_next(true, 0x98); },
+	    [] { sim_force_next(true, 0x03); },
+	    [] { sim_force_next(true, 0x00); },
 	    [] { sim_force_next(false, 0xFE); },
 	    [] { sim_force_next(false, 0x00); },
 	    [] { sim_answer_drive_root(AssignRoot, 6, "SYS:"); },

@@ -120,8 +120,8 @@ void on_interrupt(uc_engine *uc, uint32_t number, void *data)
 				fail(m, "DS is not the program's segment");
 		}
 		std::string path = irq.path;
-		path.resize(SIM_PATH_SIZE - 1);
-		if (!sim_int21(sr, path.c_str())) {
+		path.resize(PATH_BUFFER_SIZE - 1);
+		if (!sim_logged_int21(sr, path.c_str())) {
 			snprintf(buf, sizeof buf, "INT 21h AX=%04Xh", r.ax);
 			fail(m, buf);
 		}

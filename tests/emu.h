@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-
 /* The program's segment, and one for its environment. */
 const uint16_t EMU_PSP_SEGMENT = 0x1000;
 const uint16_t EMU_ENV_SEGMENT = 0x0800;

@@ -49,8 +49,8 @@ inline void PrintTo(const Case &c, std::ostream *os)
 
 extern const std::vector<Case> CASES;
 
-/* The requests the simulated shell logged from entry `from` on. */
-std::vector<Req> logged_requests(int from);
+/* The requests the simulated shell logged since its log was cleared. */
+std::vector<Req> logged_requests();
 
 /* Runs the host build's entry routine in a child process against the
  * default workstation changed by `setup`. */

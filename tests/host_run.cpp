@@ -26,10 +26,10 @@ Req R(uint8_t function, uint8_t drive, const std::string &path)
 	return Req{(uint16_t)(0xE900 | function), drive, path};
 }
 
-std::vector<Req> logged_requests(int from)
+std::vector<Req> logged_requests()
 {
 	std::vector<Req> v;
-	for (int i = from; i < sim_request_count(); i++) {
+	for (int i = 0; i < sim_request_count() && i < SIM_LOG_SIZE; i++) {
 		const SimRequest *r = sim_request(i);
 		v.push_back(Req{r->ax, r->bl, r->path});
 	}
@@ -49,12 +49,12 @@ static std::string drain(int fd)
 
 /* The child ends inside the program, usually through exit(); what the
  * shell was asked goes back through a pipe from an exit handler. */
-static int log_fd = -1, log_from;
+static int log_fd = -1;
 
 static void send_log()
 {
 	fflush(stdout);
-	for (int i = log_from; i < sim_request_count() && i < SIM_LOG_SIZE; i++)
+	for (int i = 0; i < sim_request_count() && i < SIM_LOG_SIZE; i++)
 		if (write(log_fd, sim_request(i), sizeof(SimRequest)) < 0)
 			_exit(99);
 }
@@ -78,7 +78,7 @@ Observed run_host(const std::vector<std::string> &args, void (*setup)())
 		sim_default_workstation();
 		if (setup)
 			setup();
-		log_from = sim_request_count();
+		sim_clear_log();
 		log_fd = log[1];
 		close(out[0]);
 		close(log[0]);
@@ -97,7 +97,7 @@ Observed run_host(const std::vector<std::string> &args, void (*setup)())
 	     i += sizeof(SimRequest)) {
 		SimRequest r;
 		memcpy(&r, raw.data() + i, sizeof r);
-		r.path[SIM_PATH_SIZE - 1] = 0;
+		r.path[PATH_BUFFER_SIZE - 1] = 0;
 		o.requests.push_back(Req{r.ax, r.bl, r.path});
 	}
 	return o;

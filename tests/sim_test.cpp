@@ -21,8 +21,9 @@ struct Sim : testing::Test {
 	void SetUp() override
 	{
 		sim_default_workstation();
+		sim_clear_log();
 	}
-	static ShellAnswer ask(uint8_t f, uint8_t d, const char *path)
+	static ShellAnswer ask(RootFunction f, uint8_t d, const char *path)
 	{
 		return sim_answer_drive_root(f, d, path);
 	}
@@ -47,7 +48,8 @@ const ShellAnswer NOT_FOUND = {true, 3}, BAD_DRIVE = {true, 0x0F},
 TEST_F(Sim, AnswersEachErrorCode)
 {
 	struct {
-		uint8_t f, d;
+		RootFunction f;
+		uint8_t d;
 		const char *path;
 		ShellAnswer want;
 	} rows[] = {
@@ -159,8 +161,8 @@ TEST_F(Sim, DriveZeroIsTheDefaultDrive)
 
 TEST_F(Sim, ForcedAnswerComesOnceWhateverTheFunction)
 {
-	for (uint8_t f : {AssignRoot, DeleteRoot, QueryRootDepth}) {
-		sim_fail_next(0x98);
+	for (RootFunction f : {AssignRoot, DeleteRoot, QueryRootDepth}) {
+		sim_force_next(true, 0x98);
 		EXPECT_EQ(ask(f, 6, "SYS:LOGIN"), (ShellAnswer{true, 0x98}));
 		EXPECT_EQ(cwd(6), "SYS:PUBLIC");
 	}
@@ -232,7 +234,7 @@ TEST_F(Sim, VersionInRegisters)
 	Registers r = {};
 	r.ax = 0xEA00;
 	r.si = 0x1234;
-	ASSERT_TRUE(sim_int21(r, 0));
+	ASSERT_TRUE(sim_logged_int21(r, 0));
 	EXPECT_EQ(r.ax, 0x0000);
 	EXPECT_EQ(r.bh, 3);
 	EXPECT_EQ(r.bl, 26);
@@ -243,7 +245,7 @@ TEST_F(Sim, VersionInRegisters)
 	Registers absent = {};
 	absent.ax = 0xEA00;
 	absent.cx = 0x5555;
-	ASSERT_TRUE(sim_int21(absent, 0));
+	ASSERT_TRUE(sim_logged_int21(absent, 0));
 	EXPECT_EQ(absent.ax, 0xEA00);
 	EXPECT_EQ(absent.bx, 0);
 	EXPECT_EQ(absent.cx, 0x5555);
@@ -254,14 +256,14 @@ TEST_F(Sim, DriveRootInRegisters)
 	Registers r = {};
 	r.ax = 0xE905;
 	r.bl = 6;
-	ASSERT_TRUE(sim_int21(r, "SYS:NOWHERE"));
+	ASSERT_TRUE(sim_logged_int21(r, "SYS:NOWHERE"));
 	EXPECT_TRUE(r.carry);
 	EXPECT_EQ(r.al, 3);
 	EXPECT_EQ(r.ah, 0xE9);
 
 	r.ax = 0xE907;
 	r.carry = true;
-	ASSERT_TRUE(sim_int21(r, ""));
+	ASSERT_TRUE(sim_logged_int21(r, ""));
 	EXPECT_FALSE(r.carry);
 	EXPECT_EQ(r.al, 0xFF);
 
@@ -269,7 +271,7 @@ TEST_F(Sim, DriveRootInRegisters)
 	for (uint16_t ax : {0x4000, 0xE900, 0xE908, 0xEA01}) {
 		Registers other = {};
 		other.ax = ax;
-		EXPECT_FALSE(sim_int21(other, "")) << std::hex << ax;
+		EXPECT_FALSE(sim_logged_int21(other, "")) << std::hex << ax;
 	}
 	EXPECT_EQ(sim_request_count(), 2);
 	EXPECT_EQ(sim_request(1)->ax, 0xE907);

@@ -28,6 +28,18 @@
 
 #include "../app/texts.h"
 
+/* The usage text starts with the version that the build gives, the
+ * project's. */
+constexpr bool starts_with(const char *s, const char *start)
+{
+	return !*start || (*s == *start && starts_with(s + 1, start + 1));
+}
+#define PELTRAX_LITERAL(name, text) constexpr const char name##_LITERAL[] = text;
+PELTRAX_TEXTS(PELTRAX_LITERAL)
+#undef PELTRAX_LITERAL
+static_assert(starts_with(USAGE_TEXT_LITERAL, "PELTRAX V" PELTRAX_VERSION "\n"),
+	      "app/texts.h's usage text does not name the project's version");
+
 /* A reference costs some 35 instructions each time it is printed, so a
  * piece must save at least this many bytes. */
 const int MIN_SAVING = 4;

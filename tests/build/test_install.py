@@ -18,7 +18,7 @@ DOS = os.environ.get("PELTRAX_DOS") == "ON"
 
 INSTALLED = {
     "usr/bin/peltrax": None,
-    "usr/share/man/man1/peltrax.1": "host/peltrax.1",
+    "usr/share/man/man1/peltrax.1": os.path.join(BUILD, "host", "peltrax.1"),
     "usr/share/doc/peltrax/README.md": "README.md",
     "usr/share/doc/peltrax/LICENSE": "LICENSE",
     "usr/share/doc/peltrax/CHANGELOG": "CHANGELOG",
@@ -89,7 +89,8 @@ class Install(unittest.TestCase):
         text = " ".join(run.stdout.split())
         for said in ("peltrax - assign, delete or report the root",
                      "peltrax -DEL [D:]", "EXIT STATUS",
-                     "peltrax: write error: No space left on device"):
+                     "peltrax: write error: No space left on device",
+                     "PELTRAX 1.1"):
             self.assertIn(said, text)
 
 

@@ -1,17 +1,18 @@
 /* SPDX-License-Identifier: MIT */
-/* The glove box: loads the register block at EAX into the CPU, issues
+/* intcall: loads the register block at EAX into the CPU, issues
  * INT 21h and stores every register and the carry back into it.  The
  * loading and the storing are the same exchange of the six registers
  * with the block, made before and after the interrupt; the registers
  * the caller had come back from the stack.  The block is reached
  * through SS (BP-based addresses), the program's own segment, so the
  * call goes with whatever DS and ES the caller has. */
+#include "regs.h"
 #undef i386
 
 	.code16
 	.arch i386
 	.section .text.int21, "ax"
-/* int21_dos_regs(): the glove box on dos_regs, for a program that makes
+/* int21_dos_regs(): intcall on dos_regs, for a program that makes
  * every call through that one block; its address need not be passed. */
 	.globl int21_dos_regs
 int21_dos_regs:
@@ -24,19 +25,19 @@ int21:	pushal
 	int	$0x21
 	popw	%bp
 	call	swap			/* neither touches the carry */
-	setc	12(%bp)
+	setc	REGS_CARRY(%bp)
 	popal
 	retl
 
-swap:	xchgw	%ax, 0(%bp)
-	xchgw	%bx, 2(%bp)
-	xchgw	%cx, 4(%bp)
-	xchgw	%dx, 6(%bp)
-	xchgw	%si, 8(%bp)
-	xchgw	%di, 10(%bp)
+swap:	xchgw	%ax, REGS_AX(%bp)
+	xchgw	%bx, REGS_BX(%bp)
+	xchgw	%cx, REGS_CX(%bp)
+	xchgw	%dx, REGS_DX(%bp)
+	xchgw	%si, REGS_SI(%bp)
+	xchgw	%di, REGS_DI(%bp)
 	ret
 
-/* int21_segments(r, ds, es): the glove box with DS set to ds and ES to
+/* int21_segments(r, ds, es): intcall with DS set to ds and ES to
  * *es for the call; the ES it comes back with goes to *es. */
 	.section .text.int21_segments, "ax"
 	.globl int21_segments
@@ -60,6 +61,6 @@ int21_segments:
 	.balign	2
 	.globl dos_regs
 dos_regs:
-	.space	14
+	.space	REGS_SIZE
 
 	.section .note.GNU-stack, "", @progbits
