@@ -1,4 +1,5 @@
 /* SPDX-License-Identifier: MIT */
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -25,8 +26,7 @@ static bool check_shell_version()
  * check; the shell decides whether the drive exists. */
 static uint8_t drive_number(char c)
 {
-	if (c >= 'a' && c <= 'z')
-		c -= 'a' - 'A';
+	c = toupper(c);
 	return (uint8_t)(c - 'A' + 1);
 }
 

@@ -1,6 +1,7 @@
 /* SPDX-License-Identifier: MIT */
 /* NWSIM's switches: how each is read, and the workstation that the
  * install switches set up. */
+#include <ctype.h>
 #include <string.h>
 #include <strings.h>
 
@@ -12,8 +13,7 @@ const int MAX_MAPPINGS = 8;
 /* A drive letter, A to Z in either case: 1 to 26, else 0. */
 uint8_t drive_letter(char c)
 {
-	if (c >= 'a' && c <= 'z')
-		c -= 'a' - 'A';
+	c = toupper(c);
 	return c >= 'A' && c <= 'Z' ? (uint8_t)(c - 'A' + 1) : 0;
 }
 

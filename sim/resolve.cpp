@@ -43,7 +43,7 @@ RESIDENT bool resolve(const Drive *d, const char *path, char *out)
 		if (p == path || p - path >= SIM_NAME_SIZE - 1)
 			return false;
 		for (const char *q = path; q < p; q++)
-			out[n++] = (char)toupper((unsigned char)*q);
+			out[n++] = toupper(*q);
 		out[n++] = ':';
 		out[n] = '\0';
 		p++;
@@ -60,9 +60,7 @@ RESIDENT bool resolve(const Drive *d, const char *path, char *out)
 			while (out[n - 1] != ':')
 				out[--n] = '\0';
 	}
-	for (vol = 0; out[vol] != ':'; vol++)
-		;
-	vol++;
+	vol = (int)(volume_colon(out) - out) + 1;
 
 	while (*p) {
 		const char *c;
@@ -90,7 +88,7 @@ RESIDENT bool resolve(const Drive *d, const char *path, char *out)
 		if (n > vol)
 			out[n++] = '\\';
 		while (c < p)
-			out[n++] = (char)toupper((unsigned char)*c++);
+			out[n++] = toupper(*c++);
 		out[n] = '\0';
 	}
 	return true;
