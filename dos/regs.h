@@ -32,13 +32,13 @@ struct Registers {
 };
 
 static_assert(offsetof(Registers, ax) == REGS_AX &&
-		      offsetof(Registers, bx) == REGS_BX &&
-		      offsetof(Registers, cx) == REGS_CX &&
-		      offsetof(Registers, dx) == REGS_DX &&
-		      offsetof(Registers, si) == REGS_SI &&
-		      offsetof(Registers, di) == REGS_DI &&
-		      offsetof(Registers, carry) == REGS_CARRY &&
-		      sizeof(Registers) == REGS_SIZE,
+		  offsetof(Registers, bx) == REGS_BX &&
+		  offsetof(Registers, cx) == REGS_CX &&
+		  offsetof(Registers, dx) == REGS_DX &&
+		  offsetof(Registers, si) == REGS_SI &&
+		  offsetof(Registers, di) == REGS_DI &&
+		  offsetof(Registers, carry) == REGS_CARRY &&
+		  sizeof(Registers) == REGS_SIZE,
 	      "the layout the assembly reads");
 #endif
 

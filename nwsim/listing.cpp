@@ -32,7 +32,7 @@ static void end_line()
 	column = 0;
 }
 
-void list()
+void list_drives()
 {
 	static const char drive_indent[] = "   ", server_indent[] = "        ";
 	ShellAnswer next;

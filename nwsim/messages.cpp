@@ -10,7 +10,8 @@
 
 void usage()
 {
-	printf("NWSIM " PELTRAX_VERSION ": a simulated NetWare workstation shell\n"
+	printf("NWSIM " PELTRAX_VERSION
+	       ": a simulated NetWare workstation shell\n"
 	       "Install:  NWSIM [/V:3.26] [/D:F] [/L:ABC] [/M:G=SYS:LOGIN]...\n"
 	       "                [/S:SYS:HOME\\USER]...\n"
 	       "  /V shell version, /D default drive, /L local drives,\n"

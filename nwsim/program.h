@@ -18,22 +18,25 @@ const int MESSAGE_WIDTH = 79; /* a line of 80 columns, without the wrap */
 void print_shell_version();
 
 /* The switches (switches.cpp). */
-bool is_flag(const char *arg, const char *name);
-bool is_switch(const char *arg, const char *name);
 bool is_install_switch(const char *arg);
-const char *value(const char *arg, int n);
+/* The value after the colon of a switch whose name is n characters
+ * long.  A bare switch has none, and no switch has a default. */
+const char *switch_value(const char *arg, int n);
 uint8_t drive_letter(char c);
-int number(const char *s, unsigned base, const char **end);
 /* Sets up the model's workstation from the install switches. */
 void configure(int argc, char **argv);
+/* Runs the switch, one for the resident copy or /?, that argv[1] is. */
+void run_resident_switch(int argc, char **argv);
 
 /* The resident copy (resident_copy.cpp). */
 [[noreturn]] void install();
-uint16_t fetch();
-void store(uint16_t seg);
+/* The resident copy's workstation brought into this copy's model, and
+ * back; fetch_workstation gives the resident copy's segment. */
+uint16_t fetch_workstation();
+void store_workstation(uint16_t seg);
 void unload(uint16_t seg);
 
 /* The drive table (listing.cpp). */
-void list();
+void list_drives();
 
 #endif

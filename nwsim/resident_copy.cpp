@@ -84,8 +84,7 @@ void install()
 	dos_keep(0, ((unsigned)(uintptr_t)__resident_end + 15) / 16);
 }
 
-/* The resident copy's workstation, brought into this copy's model. */
-uint16_t fetch()
+uint16_t fetch_workstation()
 {
 	uint16_t seg = find_resident();
 	int size;
@@ -97,7 +96,7 @@ uint16_t fetch()
 	return seg;
 }
 
-void store(uint16_t seg)
+void store_workstation(uint16_t seg)
 {
 	int size;
 	void *state = sim_state(&size);

@@ -42,8 +42,8 @@ RESIDENT static ShellAnswer error_answer(uint8_t code)
 	return ShellAnswer{true, code};
 }
 
-RESIDENT ShellAnswer sim_answer_drive_root(RootFunction function,
-					   uint8_t drive, const char *path)
+RESIDENT ShellAnswer sim_answer_drive_root(RootFunction function, uint8_t drive,
+					   const char *path)
 {
 	Drive *d = pick_drive(drive);
 	int i;
@@ -79,8 +79,8 @@ RESIDENT ShellAnswer sim_answer_drive_root(RootFunction function,
 		return error_answer(INVALID_DRIVE);
 	if (d->kind != DriveMapped || !d->rooted)
 		return ShellAnswer{false, NO_ROOT_ASSIGNED};
-	return ShellAnswer{false, (uint8_t)(levels(ws.dir[d->cur]) -
-					    levels(ws.dir[d->base]))};
+	return ShellAnswer{
+	    false, (uint8_t)(levels(ws.dir[d->cur]) - levels(ws.dir[d->base]))};
 }
 
 RESIDENT bool sim_int21(Registers &r, const char *path)
