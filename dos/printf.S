@@ -1,12 +1,6 @@
 /* SPDX-License-Identifier: MIT */
-/* Console output for DOS, for a program with texts of any length.
- * Called from C++ built with -mregparm=3: arguments on the stack,
- * 32-bit return addresses, EBX ESI EDI EBP preserved; ES is DS and the
- * direction flag is clear. */
-#undef i386
-
-	.code16
-	.arch i386
+/* Console output for DOS, for a program with texts of any length. */
+#include "printf.h"
 
 /* printf(format, ...): %s, %c, %d and %X with no flags or widths, the
  * numbers printed as unsigned 16-bit values, and no count returned;
@@ -21,7 +15,7 @@
 printf:
 	pushal
 	movw	%sp, %bp
-	movw	36(%bp), %si		/* 32 bytes saved, the return address */
+	movw	36(%bp), %si		/* the format */
 	leaw	40(%bp), %bp		/* the first argument */
 	call	empty
 next:	lodsb
@@ -58,9 +52,7 @@ num:	xchgw	%dx, %ax
 2:	popw	%ax
 	testb	%ah, %ah		/* the end mark */
 	jnz	next
-	cmpb	$10, %al		/* 0-9 to "0"-"9", 10-15 to "A"-"F" */
-	sbbb	$0x69, %al
-	das
+	DIGIT
 	call	putc
 	jmp	2b
 done:	call	flush
@@ -97,9 +89,7 @@ flush:	movw	%di, %cx
 	movw	$out, %dx
 	subw	%dx, %cx
 	jcxz	1f
-	movw	$1, %bx
-	movb	$0x40, %ah
-	int	$0x21
+	WRITE_STDOUT
 1:
 empty:	movw	$out, %di
 	movw	$OUT_SIZE, %cx

@@ -1,19 +1,14 @@
 /* SPDX-License-Identifier: MIT */
 /* Console output for DOS, for a program none of whose texts outgrows
- * the buffer.  Called from C++ built with -mregparm=3: arguments on the
- * stack, 32-bit return addresses, EBX ESI EDI EBP preserved; ES is DS
- * and the direction flag is clear. */
-#undef i386
-
-	.code16
-	.arch i386
+ * the buffer. */
+#include "printf.h"
 
 /* printf(format, ...): %s, %d and %X as printf.S has them, and its CR
  * LF for every "\n", but the text of a call is gathered whole, with no
  * check for a full buffer on the way, and written to handle 1 once, at
- * the end.  A call must not make more than OUT_SIZE bytes: PELTRAX's
- * longest text, the path-not-found message for a path of 127 line
- * feeds, makes 291.
+ * the end.  A call must not make more than OUT_SIZE bytes: a program
+ * that links this form keeps every text it prints within that, each of
+ * its line feeds counted twice.
  * No %c: a program stores the character itself.  A byte from 80h up in
  * the format is a reference: it stands for the bytes that far, less
  * 80h, into the program's printf_texts, up to their NUL, taken as a %s
@@ -25,8 +20,8 @@
 	.globl printf
 printf:
 	pushal
-	movw	%sp, %bp		/* 32 bytes saved, the return address, */
-	movw	36(%bp), %dx		/* the format, then the arguments */
+	movw	%sp, %bp
+	movw	36(%bp), %dx		/* the format */
 	movw	$out, %di
 	pushw	%di
 	xorw	%cx, %cx
@@ -72,9 +67,7 @@ num:	xchgw	%dx, %ax
 	testw	%ax, %ax
 	jnz	1b
 2:	popw	%ax
-	cmpb	$10, %al		/* 0-9 to "0"-"9", 10-15 to "A"-"F" */
-	sbbb	$0x69, %al
-	das
+	DIGIT
 	stosb
 	loop	2b
 	jmp	next
@@ -91,9 +84,7 @@ done:	popw	%dx			/* out */
 	movw	%di, %cx
 	subw	%dx, %cx
 	jcxz	1f
-	movw	$1, %bx
-	movb	$0x40, %ah
-	int	$0x21
+	WRITE_STDOUT
 1:	popal
 	retl
 
