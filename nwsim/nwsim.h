@@ -9,8 +9,9 @@
  * block, CX = NWSIM_LAYOUT, DX = its segment, SI = the workstation
  * block's offset and DI = the offset of the handler it chains to.  A
  * second NWSIM talks only to a resident copy whose answer, but for DX,
- * is its own: the same layout.  (NWSIM 1.1 answered AX = 0 and CX = the
- * size of its workstation block, and left SI and DI as they were.) */
+ * is its own: the same layout.  (Builds of layout 1 answered AX = 0 and
+ * CX = the size of their workstation block, and left SI and DI as they
+ * were.) */
 #ifndef NWSIM_NWSIM_H
 #define NWSIM_NWSIM_H
 
