@@ -13,7 +13,9 @@ such a CPU must show it.
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The runners are user tools, in tools/dosbox.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "tools", "dosbox"))
 import dosrun  # noqa: E402
 import dosxrun  # noqa: E402
 

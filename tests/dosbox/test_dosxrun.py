@@ -16,7 +16,9 @@ import unittest
 from concurrent.futures import ThreadPoolExecutor
 from unittest import mock
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The runners are user tools, in tools/dosbox.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "tools", "dosbox"))
 import dosxrun  # noqa: E402
 import probes  # noqa: E402
 

@@ -70,6 +70,10 @@ MAX_LINES = 9999
 WORK = "DOSRUN"  # the runner's directory on C:
 POLL = 0.1  # how often, in real time, a runner looks at its emulator
 
+# The session: machine.conf's machine, with no window, then the
+# runner's batch file.
+MACHINE = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                       "machine.conf")
 CONFIG = """\
 [sdl]
 fullscreen=false
@@ -82,30 +86,6 @@ frameskip=10
 [cpu]
 core=auto
 cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-tandy=off
-disney=false
-[sblaster]
-sbtype=none
-[gus]
-gus=false
-[midi]
-mpu401=none
-mididevice=none
-[joystick]
-joysticktype=none
-[serial]
-serial1=disabled
-serial2=disabled
-serial3=disabled
-serial4=disabled
-[dos]
-keyboardlayout=none
-[ipx]
-ipx=false
 [autoexec]
 @echo off
 mount c "{drive}"
@@ -113,6 +93,14 @@ mount c "{drive}"
 call C:\\{work}\\RUN.BAT
 exit
 """
+
+
+def session_config(settings, **fields):
+    """A session's dosbox.conf: machine.conf, then settings with fields
+    filled in."""
+    with open(MACHINE, encoding="ascii") as f:
+        return f.read() + settings.format(**fields)
+
 
 _NAME_83 = re.compile(r"[A-Z0-9!#$%&'()@^_`{}~-]{1,8}(\.[A-Z0-9!#$%&'()@^_`{}~-]{1,3})?")
 
@@ -254,7 +242,7 @@ def run_session(files, lines, timeout=DEFAULT_TIMEOUT, floppy=None):
             mount = f'imgmount a "{image}" -t floppy\n'
         conf = os.path.join(tmp, "dosbox.conf")
         with open(conf, "w") as f:
-            f.write(CONFIG.format(drive=drive, work=WORK, floppy=mount))
+            f.write(session_config(CONFIG, drive=drive, work=WORK, floppy=mount))
         log = os.path.join(tmp, "dosbox.log")
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
                    HOME=tmp)  # keeps the user's DOSBox mapper and config out

@@ -66,9 +66,9 @@ CPUS = ("8086", "8086_prefetch", "80186", "80186_prefetch", "286",
 # the emulator shows one about every second of real time.
 SILENT = 30
 
-# Fixed cycles: the same emulated work each millisecond on any host.
-# The BIOS logo's pause and the banner are left out: they only take
-# time.
+# machine.conf's machine (see dosrun.py) with fixed cycles: the same
+# emulated work each millisecond on any host.  The BIOS logo's pause and
+# the banner are left out: they only take time.
 CONFIG = """\
 [dosbox]
 memsize=16
@@ -78,29 +78,6 @@ startbanner=false
 cputype={cpu}
 core=normal
 cycles=fixed 10000
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-tandy=off
-[sblaster]
-sbtype=none
-[gus]
-gus=false
-[midi]
-mpu401=none
-mididevice=none
-[joystick]
-joysticktype=none
-[serial]
-serial1=disabled
-serial2=disabled
-serial3=disabled
-serial4=disabled
-[dos]
-keyboardlayout=none
-[ipx]
-ipx=false
 [autoexec]
 @echo off
 mount c c
@@ -138,7 +115,7 @@ def lay_out(root, names, lines, floppy, cpu):
     if floppy is not None:
         shutil.copyfile(floppy, os.path.join(root, "floppy.img"))
         mount = "imgmount a floppy.img -t floppy\n"
-    return CONFIG.format(cpu=cpu, work=dosrun.WORK, floppy=mount)
+    return dosrun.session_config(CONFIG, cpu=cpu, work=dosrun.WORK, floppy=mount)
 
 
 def run_node(command, root, conf, timeout, count):
