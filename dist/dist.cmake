@@ -5,8 +5,6 @@
 # asked, as it also takes the git HEAD of the source tree (or, in an
 # unpacked source release, its MANIFEST), and refuses uncommitted
 # changes unless PELTRAX_DIST_DIRTY=1 is set.
-set(DIST_PROGRAMS ${CMAKE_BINARY_DIR}/dos/PELTRAX.COM
-                  ${CMAKE_BINARY_DIR}/dos/NWSIM.COM)
 set(dist_site)
 if(TARGET web)
   set(dist_site --web ${CMAKE_BINARY_DIR}/web)
@@ -14,8 +12,8 @@ endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_target(dist
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/mkdist.py
-          --source ${PROJECT_SOURCE_DIR} --out ${CMAKE_BINARY_DIR}/dist
-          ${dist_site} ${DIST_PROGRAMS}
+          --source ${PROJECT_SOURCE_DIR} --version ${PROJECT_VERSION}
+          --out ${CMAKE_BINARY_DIR}/dist ${dist_site} ${PELTRAX_COM} ${NWSIM_COM}
   COMMENT "Making the release in ${CMAKE_BINARY_DIR}/dist"
   VERBATIM)
 add_dependencies(dist PELTRAX)

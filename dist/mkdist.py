@@ -3,8 +3,9 @@
 """Makes the release of PELTRAX from the built programs and the built
 browser page.
 
-    mkdist.py --source DIR --out DIR [--web SITE] [--allow-dirty] PROGRAM...
-    mkdist.py --source DIR --sources-only FILE
+    mkdist.py --source DIR --version V --out DIR [--web SITE] [--allow-dirty]
+              PROGRAM...
+    mkdist.py --source DIR --version V --sources-only FILE
 
 writes into the --out directory:
 - PELTRAX.ZIP, a DOS package: README.TXT, APPINFO\\PELTRAX.LSM,
@@ -21,7 +22,9 @@ writes into the --out directory:
 
 With --sources-only, it writes SOURCES.ZIP alone, as FILE, for the page.
 
-VERSION comes from the Version: line of dist/PELTRAX.LSM. In the DOS
+VERSION is the project's, which the build passes as --version; it is
+written into dist/PELTRAX.LSM in place of @VERSION@, as the release's
+date in place of @DATE@. In the DOS
 package and on the floppy, text files get CR LF line ends and every name
 is an upper-case 8.3 name. All time stamps, those inside SOURCES.ZIP
 too, are SOURCE_DATE_EPOCH when set, else the time of the HEAD commit,
@@ -185,13 +188,13 @@ def source_zip(files, epoch, prefix):
     return buf.getvalue()
 
 
-def lsm(template, epoch):
+def lsm(template, version, epoch):
     text = dos_text(template).decode("ascii")
-    m = re.search(r"^Version:\s*(\S+)\r$", text, re.M)
-    if not m or "@DATE@" not in text:
-        raise DistError(f"{template}: no Version: line or no @DATE@")
+    if "@VERSION@" not in text or "@DATE@" not in text:
+        raise DistError(f"{template}: no @VERSION@ or no @DATE@")
     date = time.strftime("%Y-%m-%d", time.gmtime(epoch))
-    return m.group(1), text.replace("@DATE@", date).encode("ascii")
+    text = text.replace("@VERSION@", version).replace("@DATE@", date)
+    return text.encode("ascii")
 
 
 def write_zip(path, entries, epoch, executables=()):
@@ -245,8 +248,8 @@ def write_image(path, files, epoch, stage):
     run(["mcopy", "-m", "-i", path, *paths, "::"], env=env)
 
 
-def release_source(source, dirty_tree="refuse"):
-    """The release's time stamp, its version and SOURCES.ZIP, from a git
+def release_source(source, version, dirty_tree="refuse"):
+    """The release's time stamp and SOURCES.ZIP, from a git
     checkout's HEAD or an unpacked source release. A checkout with
     uncommitted changes is refused, or warned of ("warn"), or taken as
     it is ("ignore")."""
@@ -266,17 +269,15 @@ def release_source(source, dirty_tree="refuse"):
         epoch, sources = release_sources(source)
     if os.environ.get("SOURCE_DATE_EPOCH"):
         epoch = int(os.environ["SOURCE_DATE_EPOCH"])
-    version = lsm(os.path.join(source, "dist", f"{NAME}.LSM"), epoch)[0]
-    return epoch, version, source_zip(sources, epoch,
-                                      f"{NAME.lower()}-{version}/")
+    return epoch, source_zip(sources, epoch, f"{NAME.lower()}-{version}/")
 
 
-def write_sources(source, path):
+def write_sources(source, version, path):
     """SOURCES.ZIP alone, as the release makes it, at path, for the page:
     from HEAD, whatever the working tree holds (dist is what refuses
     uncommitted changes). A file that holds those bytes already is left
     as it is, so that what depends on it is not made again."""
-    archive = release_source(source, "ignore")[2]
+    archive = release_source(source, version, "ignore")[1]
     if os.path.isfile(path) and read_file(path) == archive:
         return
     tmp = path + ".tmp"
@@ -285,9 +286,9 @@ def write_sources(source, path):
     os.replace(tmp, path)
 
 
-def make_dist(source, out, programs, site=None, allow_dirty=False):
-    epoch, version, archive = release_source(
-        source, "warn" if allow_dirty else "refuse")
+def make_dist(source, version, out, programs, site=None, allow_dirty=False):
+    epoch, archive = release_source(
+        source, version, "warn" if allow_dirty else "refuse")
     bins = {}
     for p in programs:
         name = dos_name(os.path.basename(p))
@@ -300,7 +301,7 @@ def make_dist(source, out, programs, site=None, allow_dirty=False):
     if not docs:
         raise DistError(f"no documentation (*.TXT) in {doc_dir}")
     docs["LICENSE.TXT"] = dos_text(os.path.join(source, "LICENSE"))
-    appinfo = lsm(os.path.join(source, "dist", f"{NAME}.LSM"), epoch)[1]
+    appinfo = lsm(os.path.join(source, "dist", f"{NAME}.LSM"), version, epoch)
 
     entries = {"README.TXT": dos_text(os.path.join(source, "dist", "README.TXT")),
                f"APPINFO/{NAME}.LSM": appinfo,
@@ -333,6 +334,8 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description="Make the release of PELTRAX.")
     ap.add_argument("--source", required=True, metavar="DIR",
                     help="the source tree, a git checkout")
+    ap.add_argument("--version", required=True,
+                    help="the project's version, as the build has it")
     ap.add_argument("--out", metavar="DIR",
                     help="where the zips and the floppy image go")
     ap.add_argument("--sources-only", metavar="FILE",
@@ -349,11 +352,11 @@ def main(argv=None):
         ap.error("--out and a PROGRAM are needed, unless --sources-only")
     try:
         if args.sources_only:
-            write_sources(args.source, args.sources_only)
+            write_sources(args.source, args.version, args.sources_only)
             return 0
         dirty = args.allow_dirty or os.environ.get("PELTRAX_DIST_DIRTY") == "1"
-        for path in make_dist(args.source, args.out, args.programs, args.web,
-                              dirty):
+        for path in make_dist(args.source, args.version, args.out,
+                              args.programs, args.web, dirty):
             print(f"mkdist: wrote {path}")
     except (DistError, OSError) as e:
         print(f"mkdist: {e}", file=sys.stderr)

@@ -27,7 +27,8 @@ WEB_DIR = os.environ.get("PELTRAX_WEB_DIR") or None
 MKDIST = os.path.join(SOURCE, "dist", "mkdist.py")
 EMULATORS = os.path.join(SOURCE, "node_modules", "emulators")
 ZIP = "PELTRAX.ZIP"
-WEB_ZIP = "peltrax-1.1-web.zip"
+VERSION = "1.1"
+WEB_ZIP = f"peltrax-{VERSION}-web.zip"
 IMAGE = "peltrax.img"
 PROGRAMS = ["PELTRAX.COM", "NWSIM.COM"]
 DOCS = {"PELTRAX.TXT": "doc/PELTRAX.TXT", "NWSIM.TXT": "doc/NWSIM.TXT",
@@ -61,7 +62,8 @@ def mkdist(out, programs, source=SOURCE, env=None, web=None, umask=-1):
     uncommitted changes (which the tests allow) left out of stderr."""
     site = ["--web", web] if web else []
     result = subprocess.run([sys.executable, MKDIST, "--source", source,
-                             "--out", out, *site, *programs], env=env,
+                             "--version", VERSION, "--out", out, *site,
+                             *programs], env=env,
                             umask=umask, capture_output=True, text=True)
     result.stderr = "".join(l for l in result.stderr.splitlines(True)
                             if not l.startswith(DIRTY_WARNING))
@@ -406,8 +408,9 @@ class Failures(unittest.TestCase):
                    if k != "PELTRAX_DIST_DIRTY"}
             out = os.path.join(tmp, "out")
             result = subprocess.run(
-                [sys.executable, MKDIST, "--source", clone, "--out", out,
-                 *build_programs()], env=env, capture_output=True, text=True)
+                [sys.executable, MKDIST, "--source", clone, "--version",
+                 VERSION, "--out", out, *build_programs()], env=env,
+                capture_output=True, text=True)
             self.assertEqual(
                 (result.returncode, result.stdout, result.stderr),
                 (1, "", "mkdist: uncommitted changes to what the release "
@@ -420,8 +423,9 @@ class Failures(unittest.TestCase):
             for asked, extra in (({"PELTRAX_DIST_DIRTY": "1"}, []),
                                  ({}, ["--allow-dirty"])):
                 result = subprocess.run(
-                    [sys.executable, MKDIST, "--source", clone, "--out", out,
-                     *extra, *build_programs()], env=dict(env, **asked),
+                    [sys.executable, MKDIST, "--source", clone, "--version",
+                     VERSION, "--out", out, *extra, *build_programs()],
+                    env=dict(env, **asked),
                     capture_output=True, text=True)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stderr, DIRTY_WARNING +
