@@ -10,7 +10,7 @@
 
 #include "../app/texts.h"
 #include "../sim/sim.h"
-#include "emu.h"
+#include "../tools/emu.h"
 #include "harness.h"
 
 namespace

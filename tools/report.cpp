@@ -10,15 +10,13 @@
 
 /* The parts of the image, by the object each input section comes from
  * (anything else is the program's own code, the shell's included, as
- * LTO makes it), with their sizes in the build before the texts were
- * packed (1119 bytes), for comparison. */
+ * LTO makes it). */
 static const struct {
 	const char *name, *object;
-	unsigned long before;
 } PARTS[] = {
-    {"start-up", "/crt0.S.o", 187},   {"printf", "/printf_short.S.o", 129},
-    {"glove box", "/int21.S.o", 43},  {"app code", nullptr, 443},
-    {"texts", "/texts_dos.S.o", 317},
+    {"start-up", "/crt0.S.o"},	 {"printf", "/printf_short.S.o"},
+    {"intcall", "/intcall.S.o"}, {"app code", nullptr},
+    {"texts", "/texts_dos.S.o"},
 };
 const int PART_COUNT = sizeof PARTS / sizeof PARTS[0];
 
@@ -111,18 +109,17 @@ int main(int argc, char **argv)
 		profile(argv[1]);
 		return 0;
 	}
-	/* The runs measured, with their instructions in the build before
-	 * the texts were packed.  " F:=SYS:PUBLIC" with its leading blank,
-	 * as COMMAND.COM passes a command tail. */
+	/* The runs measured.  " F:=SYS:PUBLIC" with its leading blank, as
+	 * COMMAND.COM passes a command tail. */
 	static const struct {
 		const char *tail, *what;
-		unsigned long budget, before;
+		unsigned long budget;
 	} runs[] = {
-	    {"F:=PATH", "PELTRAX F:=PATH", 500, 489},
-	    {" F:=SYS:PUBLIC", "PELTRAX \" F:=SYS:PUBLIC\"", 600, 452},
-	    {"F:=SYS:PUBLIC\\UTIL", "PELTRAX F:=SYS:PUBLIC\\UTIL", 0, 494},
-	    {"?", "PELTRAX ?", 0, 287},
-	    {"", "PELTRAX (usage)", 0, 573},
+	    {"F:=PATH", "PELTRAX F:=PATH", 500},
+	    {" F:=SYS:PUBLIC", "PELTRAX \" F:=SYS:PUBLIC\"", 600},
+	    {"F:=SYS:PUBLIC\\UTIL", "PELTRAX F:=SYS:PUBLIC\\UTIL", 0},
+	    {"?", "PELTRAX ?", 0},
+	    {"", "PELTRAX (usage)", 0},
 	};
 	const int n = sizeof runs / sizeof runs[0];
 	std::vector<EmuRun> login, tiny;
@@ -140,8 +137,8 @@ int main(int argc, char **argv)
 	/* Measured with the login environment, the tiny one's figure
 	 * beside it; a budget or an aim of 0: none. */
 	auto row = [&](const std::string &what, unsigned long v,
-		       unsigned long before, unsigned long max,
-		       unsigned long aim, const EmuRun *with_tiny) {
+		       unsigned long max, unsigned long aim,
+		       const EmuRun *with_tiny) {
 		bool ok = max == 0 || v <= max;
 		bad += !ok;
 		char t[24] = "", b[24] = "-", a[24] = "-";
@@ -152,32 +149,29 @@ int main(int argc, char **argv)
 			snprintf(b, sizeof b, "%lu", max);
 		if (aim)
 			snprintf(a, sizeof a, "%lu", aim);
-		printf("%-40s %8lu %8s %8lu %8s %8s  %s\n", what.c_str(), v, t,
-		       before, b, a, max ? (ok ? "ok" : "OVER") : "");
+		printf("%-40s %8lu %8s %8s %8s  %s\n", what.c_str(), v, t, b, a,
+		       max ? (ok ? "ok" : "OVER") : "");
 	};
-	printf("PELTRAX.COM, environment of %zu bytes (tiny: %zu); before: "
-	       "the build before its texts were packed\n",
+	printf("PELTRAX.COM, environment of %zu bytes (tiny: %zu)\n",
 	       login_bytes, tiny_bytes);
-	printf("%-40s %8s %8s %8s %8s %8s\n", "", "measured", "tiny", "before",
-	       "budget", "aim");
+	printf("%-40s %8s %8s %8s %8s\n", "", "measured", "tiny", "budget",
+	       "aim");
 	size_t size = load_com().size();
 	unsigned long parts[PART_COUNT] = {};
-	row("size in bytes", size, 1119, 1024, 1000, nullptr);
+	row("size in bytes", size, 1024, 1000, nullptr);
 	if (!image_parts(parts, size)) {
 		printf("the link map's parts do not add up to the image\n");
 		bad++;
 	}
 	for (int i = 0; i < PART_COUNT; i++)
-		row(std::string("  ") + PARTS[i].name, parts[i],
-		    PARTS[i].before, 0, 0, nullptr);
+		row(std::string("  ") + PARTS[i].name, parts[i], 0, 0, nullptr);
 	row("INT 21h calls, PELTRAX F:=PATH", login[0].interrupts.size(), 4, 4,
-	    4, nullptr);
+	    nullptr);
 	row("INT 21h calls, PELTRAX (usage)", login[4].interrupts.size(), 2, 2,
-	    2, nullptr);
+	    nullptr);
 	for (int i = 0; i < n; i++)
 		row(std::string("instructions, ") + runs[i].what,
-		    login[i].instructions, runs[i].before, runs[i].budget, 0,
-		    &tiny[i]);
+		    login[i].instructions, runs[i].budget, 0, &tiny[i]);
 	for (int i = 0; i < n; i++) {
 		if (login[i].instructions != tiny[i].instructions) {
 			printf("PELTRAX %s: the environment changes the run\n",

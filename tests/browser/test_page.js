@@ -21,7 +21,7 @@ const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
 const { serve, launch, typeLine, transcript, status, waitForTranscript } =
-  require("./browser");
+  require("../../tools/browser/browser");
 
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget

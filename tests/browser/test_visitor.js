@@ -14,7 +14,7 @@
 const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
-const { serve, launch, transcript, status } = require("./browser");
+const { serve, launch, transcript, status } = require("../../tools/browser/browser");
 
 const [SITE, OUT, BROWSER, ONLY] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget

@@ -20,7 +20,7 @@ const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { serveByScript, launch, transcript } = require("./browser");
+const { serveByScript, launch, transcript } = require("../../tools/browser/browser");
 
 const [SITE, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget

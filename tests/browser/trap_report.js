@@ -13,7 +13,7 @@
 // report, not a test.
 "use strict";
 
-const { serveByScript, launch } = require("./browser");
+const { serveByScript, launch } = require("../../tools/browser/browser");
 
 const READY = "command shell"; // in any case: DOSBox's or DOSBox-X's banner
 const SETTLE_MS = 1000;
