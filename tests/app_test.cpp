@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "harness.h"
@@ -37,32 +36,20 @@ struct OutputCase {
 	int status;
 };
 
-static void run_program(const OutputCase &c, std::string &err, int &status)
+/* The host program run with its standard output on c.device; gives
+ * what it said on standard error. */
+static ChildRun run_program(const OutputCase &c)
 {
-	int pipe_err[2];
-	ASSERT_EQ(pipe(pipe_err), 0);
-	pid_t pid = fork();
-	if (pid == 0) {
+	return run_in_child(2, [&](int) {
 		std::vector<char *> argv{(char *)PELTRAX_HOST};
 		for (const std::string &a : c.args)
 			argv.push_back((char *)a.c_str());
 		argv.push_back(0);
 		int out = open(c.device, O_WRONLY);
-		if (out < 0 || dup2(out, 1) < 0 || dup2(pipe_err[1], 2) < 0)
+		if (out < 0 || dup2(out, 1) < 0)
 			_exit(99);
-		close(pipe_err[0]);
 		execv(argv[0], argv.data());
-		_exit(98);
-	}
-	close(pipe_err[1]);
-	char buf[256];
-	ssize_t n;
-	while ((n = read(pipe_err[0], buf, sizeof buf)) > 0)
-		err.append(buf, n);
-	close(pipe_err[0]);
-	int raw;
-	waitpid(pid, &raw, 0);
-	status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+	});
 }
 
 TEST(HostProgram, LostOutputIsAnError)
@@ -71,7 +58,7 @@ TEST(HostProgram, LostOutputIsAnError)
 	    "peltrax: write error: No space left on device\n";
 	const std::vector<OutputCase> cases = {
 	    {{"F:=SYS:LOGIN"}, "/dev/full", full, 1},
-	    {{"? F:"}, "/dev/full", full, 1},
+	    {{"?", "F:"}, "/dev/full", full, 1},
 	    {{}, "/dev/full", full, 1},
 	    /* A failing status stays: it is the shell's answer. */
 	    {{"F:=SYS:NOWHERE"}, "/dev/full", full, 3},
@@ -79,12 +66,10 @@ TEST(HostProgram, LostOutputIsAnError)
 	    {{"F:=SYS:NOWHERE"}, "/dev/null", "", 3},
 	};
 	for (const OutputCase &c : cases) {
-		std::string err;
-		int status;
-		run_program(c, err, status);
-		EXPECT_EQ(err, c.err)
+		ChildRun r = run_program(c);
+		EXPECT_EQ(r.out, c.err)
 		    << testing::PrintToString(c.args) << " > " << c.device;
-		EXPECT_EQ(status, c.status)
+		EXPECT_EQ(r.status, c.status)
 		    << testing::PrintToString(c.args) << " > " << c.device;
 	}
 }

@@ -5,6 +5,7 @@
 #define TESTS_HARNESS_H
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,6 +52,15 @@ extern const std::vector<Case> CASES;
 
 /* The requests the simulated shell logged since its log was cleared. */
 std::vector<Req> logged_requests();
+
+/* Runs `child` in a child process whose file descriptor fd goes to a
+ * pipe, and hands it the writing end of another; gives what came
+ * through each, and the exit status (-1 when it did not exit). */
+struct ChildRun {
+	std::string out, extra;
+	int status;
+};
+ChildRun run_in_child(int fd, const std::function<void(int extra)> &child);
 
 /* Runs the host build's entry routine in a child process against the
  * default workstation changed by `setup`. */

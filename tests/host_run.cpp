@@ -47,6 +47,32 @@ static std::string drain(int fd)
 	return s;
 }
 
+ChildRun run_in_child(int fd, const std::function<void(int extra)> &child)
+{
+	int caught[2], extra[2];
+	ChildRun r;
+
+	fflush(stdout);
+	if (pipe(caught) || pipe(extra))
+		abort();
+	pid_t pid = fork();
+	if (pid == 0) {
+		close(caught[0]);
+		close(extra[0]);
+		dup2(caught[1], fd);
+		child(extra[1]);
+		_exit(98);
+	}
+	close(caught[1]);
+	close(extra[1]);
+	r.out = drain(caught[0]);
+	r.extra = drain(extra[0]);
+	int status;
+	waitpid(pid, &status, 0);
+	r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	return r;
+}
+
 /* The child ends inside the program, usually through exit(); what the
  * shell was asked goes back through a pipe from an exit handler. */
 static int log_fd = -1;
@@ -61,14 +87,7 @@ static void send_log()
 
 Observed run_host(const std::vector<std::string> &args, void (*setup)())
 {
-	int out[2], log[2];
-	Observed o;
-
-	fflush(stdout);
-	if (pipe(out) || pipe(log))
-		abort();
-	pid_t pid = fork();
-	if (pid == 0) {
+	ChildRun r = run_in_child(1, [&](int log) {
 		std::vector<char *> argv;
 		argv.push_back((char *)"PELTRAX");
 		for (const std::string &a : args)
@@ -79,26 +98,17 @@ Observed run_host(const std::vector<std::string> &args, void (*setup)())
 		if (setup)
 			setup();
 		sim_clear_log();
-		log_fd = log[1];
-		close(out[0]);
-		close(log[0]);
-		dup2(out[1], 1);
+		log_fd = log;
 		atexit(send_log);
 		exit(host_start((int)args.size() + 1, argv.data()));
-	}
-	close(out[1]);
-	close(log[1]);
-	o.out = drain(out[0]);
-	std::string raw = drain(log[0]);
-	int status;
-	waitpid(pid, &status, 0);
-	o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	for (size_t i = 0; i + sizeof(SimRequest) <= raw.size();
+	});
+	Observed o{r.out, r.status, {}};
+	for (size_t i = 0; i + sizeof(SimRequest) <= r.extra.size();
 	     i += sizeof(SimRequest)) {
-		SimRequest r;
-		memcpy(&r, raw.data() + i, sizeof r);
-		r.path[PATH_BUFFER_SIZE - 1] = 0;
-		o.requests.push_back(Req{r.ax, r.bl, r.path});
+		SimRequest q;
+		memcpy(&q, r.extra.data() + i, sizeof q);
+		q.path[PATH_BUFFER_SIZE - 1] = 0;
+		o.requests.push_back(Req{q.ax, q.bl, q.path});
 	}
 	return o;
 }
