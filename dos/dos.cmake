@@ -34,16 +34,22 @@ set(DOS_INCLUDES
     -nostdinc -isystem ${DOS_GCC_INCLUDE} -I${CMAKE_CURRENT_LIST_DIR}/include)
 set(DOS_LINK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/link.ld)
 
+# dos_flags(OUT_VAR lto): the code flags, with LTO's when lto is true.
+function(dos_flags out lto)
+  set(flags ${DOS_CODE_FLAGS})
+  if(lto)
+    list(APPEND flags ${DOS_LTO_FLAGS})
+  endif()
+  set(${out} ${flags} PARENT_SCOPE)
+endfunction()
+
 # dos_library(NAME [LTO] SOURCES ...): the sources built once as DOS
 # objects, in NAME.obj under the calling folder's build folder, for the
 # programs that link NAME.  A library built with LTO goes into programs
 # linked with it.
 function(dos_library name)
   cmake_parse_arguments(L "LTO" "" "SOURCES" ${ARGN})
-  set(flags ${DOS_CODE_FLAGS})
-  if(L_LTO)
-    list(APPEND flags ${DOS_LTO_FLAGS})
-  endif()
+  dos_flags(flags ${L_LTO})
   set(objects)
   foreach(src IN LISTS L_SOURCES)
     get_filename_component(src ${src} ABSOLUTE)
@@ -75,10 +81,7 @@ function(dos_program name)
   if(NOT P_LINK_SCRIPT)
     set(P_LINK_SCRIPT ${DOS_LINK_SCRIPT})
   endif()
-  set(flags ${DOS_CODE_FLAGS})
-  if(P_LTO)
-    list(APPEND flags ${DOS_LTO_FLAGS})
-  endif()
+  dos_flags(flags ${P_LTO})
   set(objects)
   foreach(lib IN LISTS P_LIBRARIES)
     list(APPEND objects $<TARGET_PROPERTY:${lib},DOS_OBJECTS>)

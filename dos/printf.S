@@ -10,11 +10,7 @@
  * normally writes once.  Every "\n" leaves as CR LF.
  * Inside, SI walks the format, BP the arguments, DI the buffer and CX
  * counts the room left in it. */
-	.section .text.stdout, "ax"
-	.globl printf
-printf:
-	pushal
-	movw	%sp, %bp
+	PRINTF_ENTRY
 	movw	36(%bp), %si		/* the format */
 	leaw	40(%bp), %bp		/* the first argument */
 	call	empty

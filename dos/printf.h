@@ -10,6 +10,15 @@
 	.code16
 	.arch i386
 
+/* printf's entry: every register saved, and BP = SP. */
+.macro	PRINTF_ENTRY
+	.section .text.stdout, "ax"
+	.globl printf
+printf:
+	pushal
+	movw	%sp, %bp
+.endm
+
 /* AL, from 0 to 15, becomes its digit: 0-9 to "0"-"9", 10-15 to
  * "A"-"F". */
 .macro	DIGIT

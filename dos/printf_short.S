@@ -16,11 +16,7 @@
  * Inside, SI walks the format or a string, DX holds the place in the
  * other, CX is 1 in a string and 0 in the format, BP walks the
  * arguments and DI the buffer, whose start waits on the stack. */
-	.section .text.stdout, "ax"
-	.globl printf
-printf:
-	pushal
-	movw	%sp, %bp
+	PRINTF_ENTRY
 	movw	36(%bp), %dx		/* the format */
 	movw	$out, %di
 	pushw	%di

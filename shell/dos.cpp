@@ -1,8 +1,6 @@
 /* SPDX-License-Identifier: MIT */
-/* The shell operations in their DOS register form.  One block, the
- * runtime's dos_regs, serves both requests, so whatever a register held
- * after the version request goes in again with the drive-root request
- * unless it is set here. */
+/* The shell operations in their DOS register form, on the runtime's
+ * dos_regs, and intcall on it. */
 #include "../dos/dos.h"
 #include "shell.h"
 
@@ -10,8 +8,7 @@ static Registers &regs = dos_regs;
 
 uint8_t query_shell_version()
 {
-	regs.ax = VERSION_REQUEST;
-	regs.bx = 0; /* a missing shell leaves BH = 0 */
+	set_version_request(regs);
 	int21_dos_regs();
 	return regs.bh;
 }
@@ -19,10 +16,8 @@ uint8_t query_shell_version()
 ShellAnswer call_drive_root(RootFunction function, uint8_t drive,
 			    const char *path)
 {
-	regs.ah = DRIVE_ROOT_REQUEST;
-	regs.al = function;
-	regs.bl = drive;
+	set_drive_root_request(regs, function, drive);
 	regs.dx = (uint16_t)(uintptr_t)path; /* DS is our own segment */
 	int21_dos_regs();
-	return ShellAnswer{regs.carry, regs.al};
+	return drive_root_answer(regs);
 }

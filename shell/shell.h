@@ -10,6 +10,7 @@
 
 #ifndef __ASSEMBLER__
 #include <stdint.h>
+#include "../dos/regs.h"
 
 /* Function code of a drive-root request; the same number goes in AL. */
 enum RootFunction : uint8_t {
@@ -40,8 +41,29 @@ const uint8_t NO_ROOT_ASSIGNED = 0xFF;
 const uint16_t VERSION_REQUEST = 0xEA00;
 const uint8_t DRIVE_ROOT_REQUEST = 0xE9;
 
-/* The shell operations, one form for each platform: shell/dos.cpp for
- * DOS, host/shell.cpp on the host. */
+/* The registers that each request sets, and its answer, for every
+ * platform's form of the shell operations: shell/dos.cpp for DOS,
+ * host/shell.cpp on the host.  Both keep one block for both requests,
+ * so the registers set here are the only ones that change. */
+inline void set_version_request(Registers &r)
+{
+	r.ax = VERSION_REQUEST;
+	r.bx = 0; /* a missing shell leaves BH = 0 */
+}
+
+inline void set_drive_root_request(Registers &r, RootFunction function,
+				   uint8_t drive)
+{
+	r.ah = DRIVE_ROOT_REQUEST;
+	r.al = function;
+	r.bl = drive;
+}
+
+inline ShellAnswer drive_root_answer(const Registers &r)
+{
+	return ShellAnswer{r.carry, r.al};
+}
+
 uint8_t query_shell_version();
 ShellAnswer call_drive_root(RootFunction function, uint8_t drive,
 			    const char *path);
