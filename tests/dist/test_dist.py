@@ -300,7 +300,10 @@ class Contents(unittest.TestCase):
                 where = f"{src}:{number}"
                 self.assertRegex(line, rb"^[ -~]*$", where)  # ASCII, no CR
                 self.assertLessEqual(len(line), 80, where)
-        self.assertEqual(sorted(os.listdir(os.path.join(SOURCE, "doc"))),
+        # Besides the maintainers' documents (*.md), which stay in the
+        # source, doc/ holds what DOS users get.
+        self.assertEqual(sorted(n for n in os.listdir(os.path.join(SOURCE, "doc"))
+                                if not n.endswith(".md")),
                          sorted(n for n in DOCS if n != "LICENSE.TXT"))
 
     def test_same_commit_programs_and_site_make_the_same_bytes(self):
