@@ -133,8 +133,8 @@ class NwsimSession(unittest.TestCase):
 
     @runs_nwsim
     def test_handler_stack_keeps_half_free(self):
-        # From the end of the path buffer to the top of the stack.
-        start = link_symbol("nwsim_path") + 128
+        # The handler's stack, after its path buffer.
+        start = link_symbol("nwsim_stack")
         top = link_symbol("nwsim_stack_top")
         requests = [
             "PELTRAX F:=..\\PUBLIC\\UTIL\\..\\..\\HOME\\GUEST\\DOCS",
