@@ -1,6 +1,6 @@
 /* SPDX-License-Identifier: MIT */
 /* Console output for DOS, for a program with texts of any length. */
-#include "printf.h"
+#include "printf.inc"
 
 /* printf(format, ...): %s, %c, %d and %X with no flags or widths, the
  * numbers printed as unsigned 16-bit values, and no count returned;

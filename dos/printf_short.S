@@ -1,7 +1,7 @@
 /* SPDX-License-Identifier: MIT */
 /* Console output for DOS, for a program none of whose texts outgrows
  * the buffer. */
-#include "printf.h"
+#include "printf.inc"
 
 /* printf(format, ...): %s, %d and %X as printf.S has them, and its CR
  * LF for every "\n", but the text of a call is gathered whole, with no
