@@ -71,18 +71,17 @@ function serve(dir, prefix, { hidden = [], head = 200, held = null, plain = fals
 }
 
 // scripts/web's own server on a free port, serving site: the script is
-// run from a copy of the project's scripts folder in which scripts/deps
-// and cmake do nothing (the site is built), with build/web leading to
-// site. Resolves to its address, the requests it logged so far
+// run from a copy of it and of what it runs, in which scripts/deps and
+// cmake do nothing (the site is built), with build/web leading to site. Resolves to its address, the requests it logged so far
 // (requests(), each "METHOD PATH STATUS"), swap(other), which serves
 // another site from then on, and close().
 async function serveByScript(site) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "peltrax-web-"));
-  for (const dir of ["scripts", "bin", "build"]) fs.mkdirSync(path.join(root, dir));
-  // scripts/web and the scripts/configure it calls, as they are.
-  for (const name of ["web", "configure"]) {
-    const copy = path.join(root, "scripts", name);
-    fs.copyFileSync(path.join(__dirname, "..", "..", "scripts", name), copy);
+  for (const dir of ["scripts", "bin", "build", "web"]) fs.mkdirSync(path.join(root, dir));
+  // scripts/web, the scripts/configure it calls and its server, as they are.
+  for (const name of ["scripts/web", "scripts/configure", "web/serve.py"]) {
+    const copy = path.join(root, name);
+    fs.copyFileSync(path.join(__dirname, "..", "..", name), copy);
     fs.chmodSync(copy, 0o755);
   }
   for (const f of ["scripts/deps", "bin/cmake"])
