@@ -244,12 +244,13 @@ function findBrowser(name) {
 }
 
 // A headless chromium or firefox with a profile of its own, which it
-// removes when closed; firefox through WebDriver BiDi. Without the
-// background-networking flags chromium reaches out to Google's hosts at
-// start (puppeteer's own preferences keep firefox from reaching out);
-// as root chromium starts only without its sandbox.
-async function launch(name = "chromium") {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `peltrax-${name}-`));
+// removes when closed, or with profile, a folder the caller keeps (as a
+// browser started again finds it); firefox through WebDriver BiDi.
+// Without the background-networking flags chromium reaches out to
+// Google's hosts at start (puppeteer's own preferences keep firefox from
+// reaching out); as root chromium starts only without its sandbox.
+async function launch(name = "chromium", { profile: kept = null } = {}) {
+  const profile = kept || fs.mkdtempSync(path.join(os.tmpdir(), `peltrax-${name}-`));
   const options = { browser: name === "chromium" ? "chrome" : name,
                     executablePath: findBrowser(name), headless: true,
                     userDataDir: profile };
@@ -268,7 +269,7 @@ async function launch(name = "chromium") {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    if (!kept) fs.rmSync(profile, { recursive: true, force: true });
   };
   return browser;
 }
