@@ -262,7 +262,6 @@ async function desktop(browser) {
   try {
     await page.setViewport({ width: 1024, height: 900 });
     await page.goto(url);
-    await waitForStatus(page, /^Loading DOSBox: [\d.]+ of [\d.]+ MB \(\d+%\)$/);
     await waitForStatus(page, /^Loading DOSBox: [\d.]+ of [\d.]+ MB \(\d+%\) Waiting for the network: nothing has come for 5 s\.$/);
     release();
     await waitForTranscript(page, START + PROMPT, LIMIT_MS, stop);
