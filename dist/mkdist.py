@@ -5,6 +5,9 @@ browser page.
 
     mkdist.py --source DIR --version V --out DIR [--web SITE] [--allow-dirty]
               PROGRAM...
+    mkdist.py --source DIR --version V --out DIR --package SOURCES PROGRAM...
+    mkdist.py --source DIR --version V --out DIR --made [--web SITE]
+              [--allow-dirty]
     mkdist.py --source DIR --version V --sources-only FILE
 
 writes into the --out directory:
@@ -17,10 +20,18 @@ writes into the --out directory:
 - peltrax.img, a 1.44 MB FAT12 floppy image with the programs, the
   documentation and LICENSE.TXT in its root directory;
 - with --web, peltrax-VERSION-web.zip: every file of the SITE folder (the
-  built browser page), under its path there, with the release's
-  SOURCES.ZIP in place of the page's.
+  built browser page), under its path there, with the release's own
+  downloads (page_downloads: SOURCES.ZIP, PELTRAX.ZIP, the image, the
+  README and the changes) in place of the page's.
 
-With --sources-only, it writes SOURCES.ZIP alone, as FILE, for the page.
+The build makes the release in two steps, so that the page carries the
+release's own files and nothing is made twice: with --package, only
+PELTRAX.ZIP and peltrax.img, from SOURCES (the SOURCES.ZIP that
+--sources-only made, which dates them), which the page then takes; with
+--made, the dist target's step, the release whose PELTRAX.ZIP and
+peltrax.img are in --out already: the checkout is checked as above, and
+with --web the page's zip is written, its downloads the release's.
+With --sources-only, it writes SOURCES.ZIP alone, as FILE.
 
 VERSION is the project's, which the build passes as --version; it is
 written into dist/PELTRAX.LSM in place of @VERSION@, as the release's
@@ -233,6 +244,35 @@ def site_files(site):
     return files
 
 
+PAGE_README = "README.txt"
+PAGE_CHANGES = "CHANGELOG.txt"
+
+
+def page_downloads(package, image):
+    """The files of the release that the page offers for download, by
+    their names in the site: PELTRAX.ZIP and the image (given as bytes),
+    the source (SOURCES.ZIP, as the package holds it), the package's
+    README and the source's CHANGELOG, as .txt files that a browser
+    shows."""
+    with zipfile.ZipFile(io.BytesIO(package)) as z:
+        sources = z.read(f"SOURCE/{NAME}/{SOURCES}")
+        readme = z.read("README.TXT")
+    with zipfile.ZipFile(io.BytesIO(sources)) as z:
+        [changes] = [n for n in z.namelist() if n.count("/") == 1
+                     and n.endswith("/CHANGELOG")]
+        changelog = z.read(changes)
+    return {PACKAGE: package, IMAGE: image, SOURCES: sources,
+            PAGE_README: readme, PAGE_CHANGES: changelog}
+
+
+def archive_epoch(archive):
+    """The time stamp a SOURCES.ZIP carries."""
+    with zipfile.ZipFile(io.BytesIO(archive)) as z:
+        [name] = [n for n in z.namelist() if n.endswith("/" + EPOCH_FILE)
+                  and n.count("/") == 1]
+        return int(z.read(name))
+
+
 def write_image(path, files, epoch, stage):
     """A FAT12 floppy with files, a {name: bytes} dict, in its root."""
     env = dict(os.environ, TZ="UTC", SOURCE_DATE_EPOCH=str(epoch))
@@ -248,22 +288,30 @@ def write_image(path, files, epoch, stage):
     run(["mcopy", "-m", "-i", path, *paths, "::"], env=env)
 
 
+def check_tree(source, dirty_tree):
+    """Whether source is a git checkout (else an unpacked source
+    release). A checkout with uncommitted changes to what the release
+    ships is refused, or warned of ("warn"), or taken as it is
+    ("ignore")."""
+    if not is_git_top(source):
+        return False
+    dirty = dirty_paths(source)
+    if dirty and dirty_tree == "refuse":
+        raise DistError(
+            "uncommitted changes to what the release ships: "
+            + ", ".join(dirty) + " (commit them, or set "
+            "PELTRAX_DIST_DIRTY=1 to ship the working tree beside a "
+            "SOURCES.ZIP of HEAD)")
+    if dirty and dirty_tree == "warn":
+        print("mkdist: warning: shipping uncommitted changes: "
+              + ", ".join(dirty), file=sys.stderr)
+    return True
+
+
 def release_source(source, version, dirty_tree="refuse"):
     """The release's time stamp and SOURCES.ZIP, from a git
-    checkout's HEAD or an unpacked source release. A checkout with
-    uncommitted changes is refused, or warned of ("warn"), or taken as
-    it is ("ignore")."""
-    if is_git_top(source):
-        dirty = dirty_paths(source)
-        if dirty and dirty_tree == "refuse":
-            raise DistError(
-                "uncommitted changes to what the release ships: "
-                + ", ".join(dirty) + " (commit them, or set "
-                "PELTRAX_DIST_DIRTY=1 to ship the working tree beside a "
-                "SOURCES.ZIP of HEAD)")
-        if dirty and dirty_tree == "warn":
-            print("mkdist: warning: shipping uncommitted changes: "
-                  + ", ".join(dirty), file=sys.stderr)
+    checkout's HEAD or an unpacked source release (see check_tree)."""
+    if check_tree(source, dirty_tree):
         epoch, sources = git_sources(source)
     else:
         epoch, sources = release_sources(source)
@@ -286,9 +334,10 @@ def write_sources(source, version, path):
     os.replace(tmp, path)
 
 
-def make_dist(source, version, out, programs, site=None, allow_dirty=False):
-    epoch, archive = release_source(
-        source, version, "warn" if allow_dirty else "refuse")
+def dos_release(source, version, programs, archive, epoch):
+    """PELTRAX.ZIP and the floppy image, as {name: bytes}, of the
+    programs, the source tree's documentation and archive (SOURCES.ZIP),
+    dated epoch."""
     bins = {}
     for p in programs:
         name = dos_name(os.path.basename(p))
@@ -308,26 +357,60 @@ def make_dist(source, version, out, programs, site=None, allow_dirty=False):
                f"SOURCE/{NAME}/{SOURCES}": archive}
     entries.update({f"BIN/{n}": d for n, d in bins.items()})
     entries.update({f"DOC/{NAME}/{n}": d for n, d in docs.items()})
-
-    zips = {PACKAGE: entries}
-    if site is not None:
-        web = site_files(site)
-        if SOURCES not in web:
-            raise DistError(f"{site} holds no {SOURCES}: not the built page")
-        web[SOURCES] = archive  # dated as the release, whatever the page's
-        zips[f"{NAME.lower()}-{version}-web.zip"] = web
-
-    os.makedirs(out, exist_ok=True)
-    with tempfile.TemporaryDirectory(prefix=".mkdist-", dir=out) as tmp:
+    buf = io.BytesIO()
+    write_zip(buf, entries, epoch)
+    with tempfile.TemporaryDirectory(prefix="mkdist-") as tmp:
         stage = os.path.join(tmp, "stage")
         os.mkdir(stage)
-        for name, files in zips.items():
-            write_zip(os.path.join(tmp, name), files, epoch)
         write_image(os.path.join(tmp, IMAGE), {**bins, **docs}, epoch, stage)
-        made = [*zips, IMAGE]
-        for name in made:
+        image = read_file(os.path.join(tmp, IMAGE))
+    return {PACKAGE: buf.getvalue(), IMAGE: image}
+
+
+def write_files(out, files):
+    """files ({name: bytes}) in out, each written under a temporary name
+    and renamed when all are complete."""
+    os.makedirs(out, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix=".mkdist-", dir=out) as tmp:
+        for name, data in files.items():
+            with open(os.path.join(tmp, name), "wb") as f:
+                f.write(data)
+        for name in files:
             os.replace(os.path.join(tmp, name), os.path.join(out, name))
-    return [os.path.join(out, name) for name in made]
+    return [os.path.join(out, name) for name in files]
+
+
+def write_package(source, version, out, programs, sources):
+    """The --package step: PELTRAX.ZIP and the image in out, from the
+    SOURCES.ZIP at sources, which dates them."""
+    archive = read_file(sources)
+    return write_files(out, dos_release(source, version, programs, archive,
+                                        archive_epoch(archive)))
+
+
+def make_dist(source, version, out, programs, site=None, allow_dirty=False,
+              made=False):
+    dirty_tree = "warn" if allow_dirty else "refuse"
+    if made:
+        check_tree(source, dirty_tree)
+        release = {n: read_file(os.path.join(out, n)) for n in (PACKAGE, IMAGE)}
+        epoch = archive_epoch(page_downloads(release[PACKAGE], release[IMAGE])[SOURCES])
+    else:
+        epoch, archive = release_source(source, version, dirty_tree)
+        release = dos_release(source, version, programs, archive, epoch)
+
+    made_now = {} if made else dict(release)
+    if site is not None:
+        web = site_files(site)
+        downloads = page_downloads(release[PACKAGE], release[IMAGE])
+        if made and any(web.get(n) != d for n, d in downloads.items()):
+            raise DistError(f"{site} does not offer this release's files: "
+                            "build the page again")
+        web.update(downloads)
+        buf = io.BytesIO()
+        write_zip(buf, web, epoch)
+        made_now[f"{NAME.lower()}-{version}-web.zip"] = buf.getvalue()
+    return write_files(out, made_now)
 
 
 def main(argv=None):
@@ -339,7 +422,13 @@ def main(argv=None):
     ap.add_argument("--out", metavar="DIR",
                     help="where the zips and the floppy image go")
     ap.add_argument("--sources-only", metavar="FILE",
-                    help="write SOURCES.ZIP alone, as FILE (for the page)")
+                    help="write SOURCES.ZIP alone, as FILE")
+    ap.add_argument("--package", metavar="SOURCES",
+                    help="write PELTRAX.ZIP and the image alone, from the "
+                    "SOURCES.ZIP at SOURCES")
+    ap.add_argument("--made", action="store_true",
+                    help="PELTRAX.ZIP and the image in --out are made: "
+                    "check the tree and zip the page")
     ap.add_argument("--web", metavar="SITE",
                     help="the built browser page, to zip whole")
     ap.add_argument("--allow-dirty", action="store_true",
@@ -348,15 +437,19 @@ def main(argv=None):
     ap.add_argument("programs", nargs="*", metavar="PROGRAM",
                     help="DOS program to ship in BIN (8.3 upper-case name)")
     args = ap.parse_args(argv)
-    if not args.sources_only and not (args.out and args.programs):
-        ap.error("--out and a PROGRAM are needed, unless --sources-only")
+    if not args.sources_only and not (args.out and (args.programs or args.made)):
+        ap.error("--out and a PROGRAM are needed, unless --sources-only or --made")
     try:
         if args.sources_only:
             write_sources(args.source, args.version, args.sources_only)
             return 0
+        if args.package:
+            write_package(args.source, args.version, args.out, args.programs,
+                          args.package)
+            return 0
         dirty = args.allow_dirty or os.environ.get("PELTRAX_DIST_DIRTY") == "1"
         for path in make_dist(args.source, args.version, args.out,
-                              args.programs, args.web, dirty):
+                              args.programs, args.web, dirty, args.made):
             print(f"mkdist: wrote {path}")
     except (DistError, OSError) as e:
         print(f"mkdist: {e}", file=sys.stderr)

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The bell: the screen flashes, and a short beep sounds once the page
 // may play sound (after a click, tap or key), unless switched off.
-const dos = document.getElementById("dos");
-const sound = document.getElementById("sound");
+let dos = null;
+let sound = null;
 let audio = null;
 let bells = 0;
 
 export function ring() {
+  if (!dos) return;
   dos.classList.remove("bell");
   void dos.offsetWidth; // starts the flash again
   dos.classList.add("bell");
@@ -27,7 +28,10 @@ function allowSound() {
   if (audio && audio.state === "suspended") audio.resume();
 }
 
-export function listenForSound() {
+// screen flashes, switch turns the sound on and off.
+export function listenForSound(screen, switchButton) {
+  dos = screen;
+  sound = switchButton;
   for (const type of ["pointerdown", "keydown"])
     document.addEventListener(type, allowSound, { capture: true });
   dos.addEventListener("animationend", () => dos.classList.remove("bell"));

@@ -1,26 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The page's own buttons that type into DOS: the Try list's commands
-// and, on a touch screen, the key row, for the keys a phone's keyboard
-// buries or lacks. A click or tap types, and the keyboard stays with
-// DOS: the button never takes the focus (so a phone's keyboard stays
-// open), and the DOS screen has it afterwards, so Enter or Space goes
-// to DOS and does not press the button again.
-import { pressKey } from "./keys.js";
-import { typeText } from "./typing.js";
+// The key row, on a touch screen: buttons for the keys a phone's
+// keyboard buries or lacks, each typing its text (data-text) or
+// pressing its key (data-key, see pressKey), with the keyboard kept.
+import { keyboardButton } from "./button.js";
+import { pressKey, typeText } from "./keys.js";
 
-const keyboard = document.getElementById("keyboard");
-
-export function typingButton(button, type) {
-  button.addEventListener("mousedown", (event) => event.preventDefault());
-  button.addEventListener("click", () => {
-    type();
-    keyboard.focus({ preventScroll: true });
-  });
-}
-
-export function listenForKeyRow() {
-  for (const button of document.querySelectorAll("#keyrow button")) {
+export function listenForKeyRow(row, keyboard) {
+  for (const button of row.querySelectorAll("button")) {
     const { text, key } = button.dataset;
-    typingButton(button, () => (text ? typeText(text) : pressKey(key)));
+    keyboardButton(button, keyboard, () => (text ? typeText(text) : pressKey(key)));
   }
 }

@@ -1,43 +1,52 @@
 // SPDX-License-Identifier: MIT
-// Keys typed on the page, as keystrokes for DOS. A printable key sends
-// what it says (event.key), AltGr's characters and the keypad's digits
-// among them; the named keys and the Ctrl and Alt combinations go by
-// the key's place, a letter by the letter it makes. A tap on the DOS
-// screen lands in the textarea laid unseen over it, which raises a
-// phone's keyboard; its text comes as input events, and an input
-// method's as a composition.
-import { FOCUS_OUT } from "./status.js";
-import { ALT, BACKSPACE, CTRL, ENTER, KP_ENTER, SHIFT, TAB, press, sayUntyped, typeText,
-         typeable } from "./typing.js";
+// What is typed on the page, as keystrokes for DOS (keycodes.js). A
+// printable key sends what it says (event.key), AltGr's characters and
+// the keypad's digits among them; the named keys and the Ctrl and Alt
+// combinations go by the key's place, a letter by the letter it makes.
+// A tap on the DOS screen lands in the textarea laid unseen over it,
+// which raises a phone's keyboard; its text comes as input events, and
+// an input method's as a composition. Text (a paste, a Try button's
+// command) is typed as DOS's US keyboard types it; a character that no
+// key of it makes is named in the status line.
+import { ALT, CTRL, SHIFT, comboStroke, namedStroke, NAMED, PLACES, typeable } from "./keycodes.js";
+import { FOCUS_OUT, note } from "./status.js";
+import { press } from "./typing.js";
 
-const keyboard = document.getElementById("keyboard");
+// Names the characters that were not typed, in the status line, until
+// the next key.
+function sayUntyped(untyped) {
+  if (!untyped.length) return;
+  const name = (ch) => {
+    const code = "U+" + ch.codePointAt(0).toString(16).toUpperCase().padStart(4, "0");
+    return /[\p{L}\p{N}\p{P}\p{S}]/u.test(ch) ? `"${ch}" (${code})` : code;
+  };
+  note("untyped", `Not typed, as no key of DOS's US keyboard makes it: ` +
+                  untyped.map(name).join(", ") + ".");
+}
 
-// The keys that go by KeyboardEvent.code (or by key, where a virtual
-// keyboard leaves code empty), and the places that Ctrl and Alt
-// combinations take when they make no letter: the emulator's key codes.
-const NAMED = {
-  Escape: 256, Enter: ENTER, Tab: TAB, Backspace: BACKSPACE, Insert: 260,
-  Delete: 261, ArrowRight: 262, ArrowLeft: 263, ArrowDown: 264, ArrowUp: 265,
-  PageUp: 266, PageDown: 267, Home: 268, End: 269, NumpadDecimal: 330,
-  NumpadDivide: 331, NumpadMultiply: 332, NumpadSubtract: 333, NumpadAdd: 334,
-  NumpadEnter: KP_ENTER,
-};
-for (let i = 1; i <= 12; i++) NAMED["F" + i] = 289 + i;
-for (let i = 0; i <= 9; i++) NAMED["Numpad" + i] = 320 + i;
-const PLACES = {
-  Space: 32, Backquote: 96, Minus: 45, Equal: 61, BracketLeft: 91,
-  BracketRight: 93, Backslash: 92, Semicolon: 59, Quote: 39, Comma: 44,
-  Period: 46, Slash: 47,
-};
-for (let i = 0; i < 26; i++) PLACES["Key" + String.fromCharCode(65 + i)] = 65 + i;
-for (let i = 0; i <= 9; i++) PLACES["Digit" + i] = 48 + i;
+// Types text; quiet, it leaves naming what it could not type to the
+// caller.
+export function typeText(text, quiet = false) {
+  const { strokes, untyped } = typeable(text);
+  if (strokes.length) press(...strokes);
+  if (!quiet) sayUntyped(untyped);
+}
 
-function onKeyDown(event) {
+// A key by its name (KeyboardEvent.code), after "Control " for Ctrl
+// with it: the key row's buttons.
+export function pressKey(name) {
+  const [, ctrl, key] = /^(Control )?(\w+)$/.exec(name);
+  press(ctrl ? comboStroke([CTRL], PLACES[key]) : namedStroke(key));
+}
+
+// Where the page lets the key go to the focus: F10, which leaves the
+// DOS screen for the next of the page's controls (focusNext()).
+function onKeyDown(event, focusNext) {
   if (event.isComposing || event.keyCode === 229 || event.metaKey) return;
   const { key, code, ctrlKey: ctrl, altKey: alt, shiftKey: shift } = event;
   if (code === FOCUS_OUT || (!code && key === FOCUS_OUT)) {
     event.preventDefault();
-    keyboard.blur();
+    focusNext();
     return;
   }
   // Left alone, these paste: the paste event types the text.
@@ -48,10 +57,10 @@ function onKeyDown(event) {
   const mods = [ctrl && CTRL, alt && ALT, shift && SHIFT].filter(Boolean);
   // The keypad's digits go by what they say: DOS's Num Lock is its own.
   const digit = /^Numpad(\d|Decimal)$/.test(code) && [...key].length === 1;
-  const named = digit ? undefined : code ? NAMED[code] : NAMED[key];
-  if (named !== undefined) {
+  const name = digit ? undefined : code in NAMED ? code : !code && key in NAMED ? key : undefined;
+  if (name !== undefined) {
     event.preventDefault();
-    press([...mods, named], mods.length ? null : code || key);
+    press(namedStroke(name, mods));
   } else if ([...key].length === 1 && (altGr || !(ctrl || alt))) {
     event.preventDefault();
     typeText(key);
@@ -59,7 +68,7 @@ function onKeyDown(event) {
     const place = /^[a-z]$/i.test(key) ? key.toUpperCase().charCodeAt(0) : PLACES[code];
     if (place === undefined) return;
     event.preventDefault();
-    press([...mods, place]);
+    press(comboStroke(mods, place));
   }
 }
 
@@ -70,68 +79,54 @@ function onBeforeInput(event) {
   const type = event.inputType;
   if (type === "insertLineBreak" || type === "insertParagraph") {
     event.preventDefault();
-    press([ENTER], "Enter");
+    press(namedStroke("Enter"));
   } else if (type === "deleteContentBackward") {
     event.preventDefault();
-    press([BACKSPACE], "Backspace");
+    press(namedStroke("Backspace"));
   } else if (type === "insertText" && event.data) {
     event.preventDefault();
     typeText(event.data);
   }
 }
 
-// A key by its name (KeyboardEvent.code), after "Control " for Ctrl
-// with it: the key row's buttons.
-export function pressKey(name) {
-  const [, ctrl, key] = /^(Control )?(\w+)$/.exec(name);
-  if (ctrl) press([CTRL, PLACES[key]]);
-  else press([NAMED[key]], key);
-}
-
-// An input method's composition is typed as it is composed: each update
-// types what it adds, after a Backspace for each character it takes
-// back, so the committed word is typed once, whole.
-let composed = null; // what the composition being made has typed so far
-
-function compose(text) {
-  const want = typeable(text).text;
-  let same = 0;
-  while (same < composed.length && same < want.length && composed[same] === want[same]) same++;
-  for (let i = composed.length; i > same; i--) press([BACKSPACE], "Backspace");
-  typeText(want.slice(same), true);
-  composed = want;
-}
-
-function onComposing(event) {
-  if (!event.isComposing || composed === null) return;
-  compose(event.data ?? keyboard.value);
-}
-
-function onCompositionEnd(event) {
-  if (composed === null) return;
-  const text = event.data ?? keyboard.value;
-  compose(text);
-  composed = null;
-  keyboard.value = "";
-  sayUntyped(typeable(text).untyped);
-}
-
-// Text left in the textarea: a paste the page could not read, or a
-// virtual keyboard's that came without beforeinput.
-function typeLeft(event) {
-  if (event.isComposing || composed !== null) return;
-  const text = keyboard.value;
-  keyboard.value = "";
-  typeText(text);
-}
-
-export function listenForKeys() {
-  keyboard.addEventListener("keydown", onKeyDown);
+// Listens on keyboard, the textarea over the DOS screen; F10 calls
+// focusNext. Keys typed or pasted while the emulator loads wait for DOS.
+export function listenForKeys(keyboard, focusNext) {
+  // An input method's composition is typed as it is composed: each
+  // update types what it adds, after a Backspace for each character it
+  // takes back, so the committed word is typed once, whole.
+  let composed = null; // what the composition being made has typed so far
+  const compose = (text) => {
+    const want = typeable(text).text;
+    let same = 0;
+    while (same < composed.length && same < want.length && composed[same] === want[same]) same++;
+    for (let i = composed.length; i > same; i--) press(namedStroke("Backspace"));
+    typeText(want.slice(same), true);
+    composed = want;
+  };
+  // Text left in the textarea: a paste the page could not read, or a
+  // virtual keyboard's that came without beforeinput.
+  const typeLeft = (event) => {
+    if (event.isComposing || composed !== null) return;
+    const text = keyboard.value;
+    keyboard.value = "";
+    typeText(text);
+  };
+  keyboard.addEventListener("keydown", (event) => onKeyDown(event, focusNext));
   keyboard.addEventListener("beforeinput", onBeforeInput);
   keyboard.addEventListener("compositionstart", () => { composed = ""; });
-  keyboard.addEventListener("input", onComposing);
+  keyboard.addEventListener("input", (event) => {
+    if (event.isComposing && composed !== null) compose(event.data ?? keyboard.value);
+  });
   keyboard.addEventListener("input", typeLeft);
-  keyboard.addEventListener("compositionend", onCompositionEnd);
+  keyboard.addEventListener("compositionend", (event) => {
+    if (composed === null) return;
+    const text = event.data ?? keyboard.value;
+    compose(text);
+    composed = null;
+    keyboard.value = "";
+    sayUntyped(typeable(text).untyped);
+  });
   // A paste whose text the page cannot read goes into the textarea,
   // and is typed from there.
   keyboard.addEventListener("paste", (event) => {

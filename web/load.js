@@ -15,6 +15,7 @@
 // to do.
 import { sha256 } from "./sha256.js";
 import { SITE } from "./site.js";
+import { SHELL_STARTS } from "./shell.js";
 import { note, say } from "./status.js";
 
 const EMULATOR_DIR = "emulators/";
@@ -28,14 +29,19 @@ const STALL_MS = 5000; // nothing come for so long: the status says so
 const WORKER_MS = 20000; // DOSBox's worker not started so long: the status says so
 
 // DOSBox's first shell writes a welcome box before it runs the
-// autoexec, and MOUNT says what it mounted, on the screen and to the
-// page even when redirected; a message file read at start-up (the
-// conf's language setting names it) makes these messages say nothing,
-// so that the session's first words are the autoexec's.
+// autoexec, MOUNT says what it mounted, on the screen and to the page
+// even when redirected, and every later shell (the autoexec's, again
+// after each EXIT) writes a banner with blank lines around it. A message
+// file read at start-up (the conf's language setting names it) makes
+// the first two say nothing, so that the session's first words are the
+// autoexec's, and the banner the terminal escape it ended with, alone
+// on its line: unseen, it tells the page that a shell starts
+// (SHELL_STARTS). A message's text is the lines up to a line ".", with
+// no line end after the last.
 const QUIET = ["SHELL_STARTUP_BEGIN", "SHELL_STARTUP_CGA", "SHELL_STARTUP_HERC",
                "SHELL_STARTUP_DEBUG", "SHELL_STARTUP_END", "PROGRAM_MOUNT_STATUS_2"];
-const MESSAGES = { path: ".jsdos/quiet.lng",
-                   contents: new TextEncoder().encode(QUIET.map((m) => `:${m}\n.\n`).join("")) };
+const MESSAGES = { path: ".jsdos/quiet.lng", contents: new TextEncoder().encode(
+  QUIET.map((m) => `:${m}\n.\n`).join("") + `:SHELL_STARTUP_SUB\n${SHELL_STARTS}\n\n.\n`) };
 
 // A file the site lacks, by its name in the site.
 class Missing extends Error {}

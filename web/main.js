@@ -2,40 +2,26 @@
 // The page's DOSBox session: loads the emulator from this folder,
 // starts it with PELTRAX.COM, NWSIM.COM and dosbox.conf, draws its
 // screen on the canvas, types into DOS what is typed, tapped or pasted
-// on the page and copies what DOS writes into the transcript. The build
-// makes these modules one classic script, which a browser also runs
-// from a file:// address, where the page cannot load its files: there
-// it says what to do instead.
+// on the page and copies what DOS writes into the transcript. This
+// module hands each part the page's elements and the emulator it needs;
+// no module looks anything up or listens to anything until then. The
+// build makes these modules one classic script, which a browser also
+// runs from a file:// address, where the page cannot load its files:
+// there it says what to do instead.
 import { listenForSound, ring } from "./bell.js";
 import { listenForFullScreen } from "./fullscreen.js";
-import { listenForKeyRow, typingButton } from "./keyrow.js";
+import { listenForKeyRow } from "./keyrow.js";
 import { listenForKeys } from "./keys.js";
 import { startEmulator } from "./load.js";
-import { busy, startResting } from "./rest.js";
+import { lineWritten } from "./promptline.js";
+import { busy, startResting, wake } from "./rest.js";
 import { drawScreen } from "./screen.js";
-import { fail, say } from "./status.js";
-import { copyText } from "./transcript.js";
-import { idle, startTyping, typeText, wrote } from "./typing.js";
-
-// The conf's list of commands to try, as buttons that type them; returns
-// the commands.
-function listCommands(conf) {
-  const list = document.getElementById("try");
-  const lines = conf.split(/\r?\n/);
-  const commands = [];
-  for (const line of lines.slice(lines.indexOf("echo Try:") + 1)) {
-    const m = /^echo {3}(.+)$/.exec(line);
-    if (!m) break;
-    const button = document.createElement("button");
-    button.textContent = m[1];
-    typingButton(button, () => typeText(m[1] + "\n"));
-    commands.push(m[1]);
-    const item = document.createElement("li");
-    item.append(button);
-    list.append(item);
-  }
-  return commands;
-}
+import { awaitFirstShell, blinked, counting, idle, pressed, watchShell,
+         wroteLine } from "./shell.js";
+import { fail, say, showRunning, showStatus } from "./status.js";
+import { copyLine, lineSplitter, startTranscript } from "./transcript.js";
+import { listTries } from "./try.js";
+import { onPress, typing } from "./typing.js";
 
 // The site's service worker keeps its files for the next visit, where
 // the browser allows one; the page works the same without it. It starts
@@ -45,40 +31,56 @@ function keepSite() {
   if (navigator.serviceWorker) navigator.serviceWorker.register("sw.js").catch(() => {});
 }
 
-async function start() {
-  // Keys typed or pasted while the emulator loads wait for DOS.
-  listenForKeys();
-  listenForKeyRow();
-  listenForFullScreen();
+async function start(page) {
+  const { keyboard } = page;
+  // Keys typed, tapped or pasted while the emulator loads wait for DOS.
+  onPress((count) => {
+    pressed(count);
+    wake();
+  });
+  // F10 leaves the DOS screen for what follows it: the Try list.
+  listenForKeys(keyboard, () => page.tryHeading.focus());
+  listenForKeyRow(page.keyrow, keyboard);
+  listenForFullScreen(page.machine, page.full, page.leave, keyboard);
+  listTries(page.try, keyboard);
+  startTranscript(page.transcript, page.written, page.prompt, keyboard);
+  listenForSound(page.dos, page.sound);
   const started = await startEmulator();
   if (!started) return;
-  const { ci, conf } = started;
+  const { ci } = started;
   keepSite();
-  // Typing starts once the autoexec has listed the commands to try,
-  // after which the shell starts.
-  const last = listCommands(conf).at(-1);
-  let typing = false;
   ci.events().onMessage((type, text) => {
     if (type === "error" && !/^\[LOG_\w+\]/.test(text)) fail(`DOSBox: ${text}.`);
   });
   ci.events().onExit(() => say("DOS has ended: reload the page to start it again."));
+  const lines = lineSplitter();
   ci.events().onStdout((text) => {
-    wrote(text);
-    busy();
-    for (const _ of text.matchAll(/\x07/g)) ring();
-    copyText(text);
-    if (!typing && (!last || text.includes(last))) {
-      typing = true;
-      performance.mark("usage"); // for whoever measures the load
-      startTyping(ci);
+    for (const line of lines(text)) {
+      const echo = lineWritten(line);
+      copyLine(line);
+      wroteLine(line, echo);
     }
+    busy();
   });
-  drawScreen(ci);
-  listenForSound();
-  startResting(ci, idle);
+  drawScreen(ci, page.screen, { counting, blinked });
+  watchShell(ci, {
+    bell: ring,
+    onReady: () => {
+      performance.mark("usage"); // for whoever measures the load
+      showRunning(false, true);
+    },
+  });
+  awaitFirstShell();
+  startResting(ci, keyboard, () => idle() && !typing());
 }
 
+// The page's elements, by the names the parts take them by.
+const page = {};
+for (const id of ["status", "said", "keyboard", "keyrow", "machine", "full", "leave", "try",
+                  "try-heading", "transcript", "written", "prompt", "dos", "sound", "screen"])
+  page[id.replace(/-(\w)/g, (_, c) => c.toUpperCase())] = document.getElementById(id);
+showStatus(page.status, page.said, page.keyboard);
 if (location.protocol === "file:")
   say("This page cannot run from a file: serve its folder with any static web server, " +
       "e.g. python3 -m http.server in that folder, then open http://localhost:8000/", true);
-else start().catch((err) => say("DOSBox did not start: " + (err.message || err), true));
+else start(page).catch((err) => say("DOSBox did not start: " + (err.message || err), true));

@@ -1,28 +1,31 @@
 // SPDX-License-Identifier: MIT
-// Resting: the emulator spins a core even at the prompt, so it
-// pauses while the page is hidden, and after REST_MS at the prompt with
-// nothing typed or written; the next key, tap or paste wakes it.
+// Resting: the emulator spins a core even at the prompt, so it pauses
+// while the page is hidden (at once, a page that loads hidden too), and
+// after REST_MS at the prompt with nothing typed, waiting to be typed
+// or written; the next key, tap or paste wakes it.
 import { showRunning } from "./status.js";
 
 const REST_MS = 5000;
 
-const keyboard = document.getElementById("keyboard");
 let ci = null;
 let idle = () => false; // DOS waits at the prompt with nothing to type
 let resting = false;
 let restTimer = null;
 
-export function startResting(emulator, isIdle) {
+// keyboard is the DOS screen's; isIdle() says whether DOS waits with
+// nothing to do.
+export function startResting(emulator, keyboard, isIdle) {
   ci = emulator;
   idle = isIdle;
   keyboard.addEventListener("pointerdown", wake);
-  keyboard.addEventListener("focus", show);
-  keyboard.addEventListener("blur", show);
+  keyboard.addEventListener("focus", () => show());
+  keyboard.addEventListener("blur", () => show());
   document.addEventListener("visibilitychange", () => {
     if (document.hidden) rest();
     else wake();
   });
-  show();
+  if (document.hidden) rest();
+  else show();
 }
 
 // Something happened: the time to rest counts from now.

@@ -3,7 +3,7 @@
 """Makes the browser page's site.
 
     site.py --site DIR --stage DIR --page DIR --conf FILE
-            --emulators PACKAGE --license FILE --sources ZIP
+            --emulators PACKAGE --license FILE --package ZIP --image IMG
             --version VERSION --esbuild EXE --brotli EXE --gzip EXE
             --programs COM... --modules JS...
 
@@ -20,15 +20,18 @@ SITE ends up holding exactly:
   (each must stand there, as the page asks for every file at once) and
   the SHA-256 of its <style> (the one at a line's start) in place of
   '/*STYLE*/' in its Content-Security-Policy;
-- LICENSE.txt (PELTRAX's licence), SOURCES.ZIP (its source), NOTICE.txt
-  from PAGE's notice.txt.in (each @NAME@ replaced: VERSION, the
-  package's fields, and any file of the page by its own name) followed
-  by third-party.txt, and emulators/LICENSE.txt, the package's licence;
-- sw.js, the service worker, from PAGE's, with every file above but
-  SOURCES.ZIP as [path, SHA-256] in place of its [/*FILES*/] and a hash
-  of them and of the worker in place of its "/*BUILD*/": a site that
-  changes in any byte has a worker of other bytes, which the browser
-  installs anew;
+- the release's downloads, as the release has them (mkdist.py's
+  page_downloads): PELTRAX.ZIP (ZIP), the floppy image peltrax.img
+  (IMG), SOURCES.ZIP (PELTRAX's source), README.txt and CHANGELOG.txt;
+- LICENSE.txt (PELTRAX's licence), NOTICE.txt from PAGE's
+  notice.txt.in (each @NAME@ replaced: VERSION, the package's fields,
+  and any file of the page by its own name) followed by
+  third-party.txt, and emulators/LICENSE.txt, the package's licence;
+- sw.js, the service worker, from PAGE's, with every file above but the
+  zips and the image (downloads, left to the network) as [path,
+  SHA-256] in place of its [/*FILES*/] and a hash of them and of the
+  worker in place of its "/*BUILD*/": a site that changes in any byte
+  has a worker of other bytes, which the browser installs anew;
 - beside each file of a COMPRESSED kind its copies made by brotli -q 11
   (.br) and gzip -9 -n (.gz), which store no name or time.
 
@@ -45,10 +48,16 @@ import shutil
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dist"))
+from mkdist import page_downloads  # noqa: E402
+
 HASH_DIGITS = 8
-# What a server may send compressed: all but the source's zip, which
-# would not shrink.
-COMPRESSED = (".html", ".js", ".wasm", ".conf", ".txt", ".COM")
+# What a server may send compressed: all but the zips, which would not
+# shrink.
+COMPRESSED = (".html", ".js", ".wasm", ".conf", ".txt", ".COM", ".img")
+# The downloads, which the service worker leaves to the network.
+DOWNLOADS = ("SOURCES.ZIP", "PELTRAX.ZIP", "peltrax.img")
 EMULATOR_FILES = ("emulators.js", "wdosbox.js", "wdosbox.wasm")
 
 
@@ -137,7 +146,7 @@ def worker(path, files):
     for mark in ("[/*FILES*/]", '"/*BUILD*/"'):
         if text.count(mark) != 1:
             fail(f"{path} has no single {mark}")
-    entries = [[p, sha256(files[p])] for p in sorted(files) if p != "SOURCES.ZIP"]
+    entries = [[p, sha256(files[p])] for p in sorted(files) if p not in DOWNLOADS]
     build = sha256(json.dumps([entries, text]).encode())[:16]
     text = text.replace("[/*FILES*/]", "[\n" + ",\n".join(map(json.dumps, entries)) + "\n]")
     return text.replace('"/*BUILD*/"', json.dumps(build)).encode("utf-8")
@@ -154,7 +163,7 @@ def compress(args, path):
 def main():
     ap = argparse.ArgumentParser()
     for option in ("site", "stage", "page", "conf", "emulators", "license",
-                   "sources", "version", "esbuild", "brotli", "gzip"):
+                   "package", "image", "version", "esbuild", "brotli", "gzip"):
         ap.add_argument("--" + option, required=True)
     ap.add_argument("--programs", nargs="+", required=True)
     ap.add_argument("--modules", nargs="+", required=True)
@@ -185,7 +194,7 @@ def main():
     files["LICENSE.txt"] = read(args.license)
     files["emulators/LICENSE.txt"] = read(os.path.join(args.emulators, "LICENSE"))
     files["NOTICE.txt"] = notice(args, named, package)
-    files["SOURCES.ZIP"] = read(args.sources)
+    files.update(page_downloads(read(args.package), read(args.image)))
     files["sw.js"] = worker(os.path.join(args.page, "sw.js"), files)
 
     # The site folder itself stays: the build may run in it.

@@ -1,25 +1,39 @@
 // SPDX-License-Identifier: MIT
 // The status line: what the page does, or the error that stopped it,
 // followed by any notes that hold meanwhile (keys that wait, a
-// character not typed, the shell started again). An error stays:
-// nothing said after it replaces it.
-const status = document.getElementById("status");
-const keyboard = document.getElementById("keyboard");
+// character not typed, a line cut, the shell started again). An error
+// stays: nothing said after it replaces it. The line itself changes
+// quietly (the load's progress, resting and waking); what a visitor
+// must hear (an error, DOS ready, a note) also goes to a live region of
+// its own, which a screen reader speaks.
 export const FOCUS_OUT = "F10"; // gives the keyboard back to the page
+let status = null;
+let spoken = null;
+let keyboard = null;
 let failed = false;
 let said = "";
 const notes = new Map();
+const QUIET_NOTES = new Set(["waiting", "stalled"]);
 
 function show(error) {
+  if (!status) return;
   status.textContent = [said, ...notes.values()].join(" ");
   status.className = error ? "error" : "";
 }
 
-export function say(text, error) {
+function speak(text) {
+  if (!spoken) return;
+  // The same words again are words again: the region is emptied first.
+  spoken.textContent = "";
+  requestAnimationFrame(() => { spoken.textContent = text; });
+}
+
+export function say(text, error = false, aloud = error) {
   if (failed) return;
   said = text;
   if (error) notes.clear();
   show(error);
+  if (aloud) speak(text);
 }
 
 // A note of a kind, said after the status until replaced, or dropped
@@ -27,7 +41,9 @@ export function say(text, error) {
 export function note(kind, text) {
   if (text) notes.set(kind, text);
   else if (!notes.delete(kind)) return;
-  if (!failed && status.className !== "error") show(false);
+  if (failed || (status && status.className === "error")) return;
+  show(false);
+  if (text && !QUIET_NOTES.has(kind)) speak(text);
 }
 
 export function fail(text) {
@@ -36,15 +52,24 @@ export function fail(text) {
   failed = true;
 }
 
-window.addEventListener("error", (e) => fail("Error: " + e.message + "."));
-window.addEventListener("unhandledrejection", (e) =>
-  fail("Error: " + ((e.reason && e.reason.message) || e.reason) + "."));
+// The status line, the live region that speaks, and the DOS screen's
+// keyboard; errors of the page's scripts are said as they happen.
+export function showStatus(line, region, screenKeyboard) {
+  status = line;
+  spoken = region;
+  keyboard = screenKeyboard;
+  window.addEventListener("error", (e) => fail("Error: " + e.message + "."));
+  window.addEventListener("unhandledrejection", (e) =>
+    fail("Error: " + ((e.reason && e.reason.message) || e.reason) + "."));
+}
 
-// A session that runs: resting, or who has the keyboard.
-export function showRunning(resting) {
+// A session that runs: resting, or who has the keyboard; aloud, said
+// to a screen reader too.
+export function showRunning(resting, aloud = false) {
   if (resting) say("Resting while idle: the next key, tap or paste wakes DOS.");
   else if (document.activeElement === keyboard)
     say("Running: the DOS screen has the keyboard" +
-        (matchMedia("(pointer: coarse)").matches ? "." : ` (${FOCUS_OUT} gives it back).`));
-  else say("Running: tap or click the screen to type.");
+        (matchMedia("(pointer: coarse)").matches ? "." : ` (${FOCUS_OUT} gives it back).`),
+        false, aloud);
+  else say("Running: tap or click the screen to type.", false, aloud);
 }

@@ -1,58 +1,52 @@
 // SPDX-License-Identifier: MIT
-// The text copy: DOS's console output, line by line, as DOS took it,
-// and last the line at the prompt with what is typed on it; the copy
-// follows its newest line unless scrolled up. No line ends in blanks.
-import { lineWritten, onPromptChange, promptLine } from "./promptline.js";
+// The text copy: DOS's console output, line by line, as DOS's screen
+// shows it (dosline.js), in a live region that a screen reader speaks as
+// lines come, and last the line at the prompt with what is typed on it
+// (promptline.js), apart, as the reader hears the keys typed anyway.
+// The copy follows its newest line unless scrolled up.
+import { asShown } from "./dosline.js";
+import { onPromptChange, promptLine } from "./promptline.js";
 
-const transcript = document.getElementById("transcript");
-const keyboard = document.getElementById("keyboard");
-const written = transcript.appendChild(document.createTextNode(""));
-const prompt = transcript.appendChild(document.createElement("span"));
-prompt.id = "prompt";
-let partial = "";
-
-// A line as the screen shows it once written: DOS erases a character
-// with Backspace, blank, Backspace; a tab goes to the next eighth
-// column; the terminal escapes the emulator writes (colours, a cleared
-// screen) and other control characters leave no mark.
-function asShown(line) {
-  const cells = [];
-  let col = 0;
-  line = line.replace(/\x1b\[[0-9;?]*[A-Za-z]/g, "");
-  for (let i = 0; i < line.length; i++) {
-    const c = line[i];
-    if (line.startsWith("\b \b", i)) {
-      i += 2;
-      if (col > 0 && --col === cells.length - 1) cells.pop();
-      else if (col >= 0) cells[col] = " ";
-    } else if (c === "\b") col = Math.max(0, col - 1);
-    else if (c === "\r") col = 0;
-    else if (c === "\t") col = (col & ~7) + 8;
-    else if (c >= " " && c !== "\x7f") cells[col++] = c;
-  }
-  return Array.from(cells, (c) => c || " ").join("").trimEnd();
-}
+let copy = null; // the scrolling box
+let written = null;
+let prompt = null;
+let keyboard = null;
 
 // Keeps the newest line in view: in the copy, and while DOS has the
 // keyboard, in the page too (a phone's keyboard or a short window may
 // hide the copy).
 function follow(update) {
-  const following = transcript.scrollTop + transcript.clientHeight >=
-                    transcript.scrollHeight - 4;
+  const following = copy.scrollTop + copy.clientHeight >= copy.scrollHeight - 4;
   update();
   if (!following) return;
-  transcript.scrollTop = transcript.scrollHeight;
+  copy.scrollTop = copy.scrollHeight;
   if (document.activeElement === keyboard) prompt.scrollIntoView({ block: "nearest" });
 }
 
-onPromptChange(() => follow(() => { prompt.textContent = promptLine(); }));
+// box scrolls, log takes DOS's lines, line shows the prompt's line.
+export function startTranscript(box, log, line, screenKeyboard) {
+  copy = box;
+  written = log;
+  prompt = line;
+  keyboard = screenKeyboard;
+  onPromptChange(() => follow(() => { prompt.textContent = promptLine(); }));
+}
 
-export function copyText(text) {
-  partial += text;
-  const end = partial.lastIndexOf("\n");
-  if (end < 0) return;
-  const lines = partial.slice(0, end).split("\n").map(asShown);
-  partial = partial.slice(end + 1);
-  follow(() => { written.appendData(lines.join("\n") + "\n"); });
-  for (const line of lines) lineWritten(line);
+// A whole line DOS wrote.
+export function copyLine(line) {
+  follow(() => written.append(asShown(line) + "\n"));
+}
+
+// Splits DOS's output into whole lines: returns a function of the text
+// that comes, giving the lines it completes, each with its line end.
+export function lineSplitter() {
+  let partial = "";
+  return (text) => {
+    partial += text;
+    const end = partial.lastIndexOf("\n");
+    if (end < 0) return [];
+    const lines = partial.slice(0, end + 1).match(/[^\n]*\n/g);
+    partial = partial.slice(end + 1);
+    return lines;
+  };
 }

@@ -28,12 +28,16 @@ const { serve, siteName, waitForScreen, launch, typeLine, transcript, status,
 
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
-// The site's own files, and all that a browser that takes brotli loads
-// of them: each file's .br copy where it has one.
+// The site's own files but the release's downloads, and all that a
+// browser that takes brotli loads of them: each file's .br copy where it
+// has one.
 const SITE_LIMIT = 2 * 1024 * 1024;
 const WIRE_LIMIT = 600 * 1000;
 const COPY = /\.(br|gz)$/; // a compressed copy of the file named before it
-const READ = /\.txt$|^SOURCES\.ZIP$/; // read or downloaded from the page's links, not loaded
+// Read or downloaded from the page's links, not loaded; the downloads
+// are the release's own files, whose size is theirs.
+const DOWNLOADS = /^(SOURCES|PELTRAX)\.ZIP$|^peltrax\.img$/;
+const READ = new RegExp(`\\.txt$|${DOWNLOADS.source}`);
 
 // What the autoexec writes, then each command line with its answer, as
 // the transcript reads once DOS has written the answer: the shell ends
@@ -41,13 +45,9 @@ const READ = /\.txt$|^SOURCES\.ZIP$/; // read or downloaded from the page's link
 // prompt where the shell waits (PROMPT, once its wait is added).
 const TRY = ["PELTRAX F:=SYS:PUBLIC\\UTIL", "PELTRAX ? F:", "PELTRAX F:=SYS:NOWHERE",
              "PELTRAX -DEL F:", "NWSIM /LIST"];
-// The banner of every shell the autoexec starts.
-const SHELL = `
-
-
-DOSBox jsdos Command Shell
-
-`;
+// What every shell the autoexec starts writes first: a line that shows
+// nothing (its banner silenced by the page's message file).
+const SHELL = "\n";
 const START = `NWSIM installed: NetWare shell 3.26
 
 PELTRAX V1.1
@@ -55,9 +55,6 @@ Usage : PELTRAX D:[=PATH]
  or   : PELTRAX [D:=]PATH
  or   : PELTRAX -DEL [D:]
  or   : PELTRAX ? [D:]
-
-Try:
-${TRY.map((t) => "  " + t + "\n").join("")}
 ${SHELL}`;
 const PROMPT = "C:\\>";
 const VER = "DOSBox version jsdos. Reported DOS version 5.00.\n\n";
@@ -309,7 +306,7 @@ async function desktop(browser) {
       [async (p) => {
         await p.click("#dos");
         await typeLine(p, "EXIT");
-      }, line("EXIT", "\n\n" + SHELL)],
+      }, line("EXIT", "\n\n\n" + SHELL)],
     ]);
     assert.strictEqual(await page.$eval("#dos", (e) => e.dataset.bells),
                        String(1 + 2 * BELLS_TRIED), "a flash for every bell");
@@ -471,7 +468,7 @@ async function main() {
   const all = siteFiles(SITE);
   const files = all.filter((f) => !COPY.test(f));
   const bytes = (f) => fs.statSync(path.join(SITE, f)).size;
-  const size = files.reduce((n, f) => n + bytes(f), 0);
+  const size = files.filter((f) => !DOWNLOADS.test(f)).reduce((n, f) => n + bytes(f), 0);
   assert.ok(size <= SITE_LIMIT, `the site's files are ${size} bytes, over ${SITE_LIMIT}`);
   const loads = files.filter((f) => !READ.test(f));
   const wire = loads.reduce((n, f) => n + bytes(all.includes(f + ".br") ? f + ".br" : f), 0);

@@ -12,9 +12,13 @@
 "use strict";
 
 const assert = require("assert");
+const { execFileSync } = require("child_process");
+const crypto = require("crypto");
 const fs = require("fs");
+const os = require("os");
 const path = require("path");
-const { serve, launch, transcript, status } = require("../../tools/browser/browser");
+const { serve, launch, transcript, status, waitForAdded, paste, waitForPromptLine } =
+  require("../../tools/browser/browser");
 
 const [SITE, OUT, BROWSER, ONLY] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
@@ -25,18 +29,17 @@ const PORTRAIT = { width: 390, height: 844, hasTouch: true, isMobile: true };
 const LANDSCAPE = { width: 844, height: 390, hasTouch: true, isMobile: true };
 
 const line = (l, answer) => `${PROMPT}${l}\n${answer}`;
-const squeeze = (text) => text.replace(/\n{2,}/g, "\n");
 
-// A page of the site at viewport, its usage and Try list shown, with the
-// page errors it meets.
+// A page of the site at viewport, its usage and the prompt shown, with
+// the page errors it meets.
 async function open(browser, url, viewport) {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   await page.setViewport(viewport);
   await page.goto(url);
-  await waitForText(page, (t) => t.includes("Usage : PELTRAX") && t.includes("  NWSIM /LIST\n"),
-                    "the usage text and the Try list");
+  await waitForText(page, (t) => t.includes("Usage : PELTRAX") && t.endsWith("]\n\nC:\\>"),
+                    "the usage text and the prompt");
   return { page, errors };
 }
 
@@ -51,35 +54,14 @@ async function waitForText(page, test, what) {
   }
 }
 
-// Runs act, then waits until the transcript holds, after the lines it
-// held, added (which starts with the prompt line) and the prompt after
-// it, blank lines aside.
-async function step(page, act, added) {
-  const before = await transcript(page);
-  const base = before.slice(0, before.lastIndexOf("\n") + 1);
-  await act();
-  const want = squeeze(added + PROMPT);
-  await page.waitForFunction((base, want) => {
-    const t = document.getElementById("transcript").textContent;
-    return t.startsWith(base) && t.slice(base.length).replace(/\n{2,}/g, "\n") === want;
-  }, { timeout: LIMIT_MS, polling: 50 }, base, want).catch(async (e) => {
-    const now = await transcript(page);
-    assert.fail(`the transcript does not add what it should (${e.message}):\n--- expected\n` +
-                `${want}\n--- added\n${now.startsWith(base) ? now.slice(base.length) : now}` +
-                `\n--- status: ${await status(page)}`);
-  });
-}
+// Runs act, then waits until the transcript adds what it should, blank
+// lines aside.
+const step = (page, act, added) => waitForAdded(page, act, added, PROMPT, LIMIT_MS, true);
 
 const waitForStatus = (page, want) => page.waitForFunction(
   (want) => new RegExp(want).test(document.getElementById("status").textContent),
   { timeout: LIMIT_MS, polling: 50 }, want.source).catch(async (e) =>
   assert.fail(`the status reads ${JSON.stringify(await status(page))}, not ${want} (${e.message})`));
-
-const waitForPromptLine = (page, want) => page.waitForFunction(
-  (want) => document.getElementById("transcript").textContent.endsWith("\n" + want),
-  { timeout: LIMIT_MS, polling: 50 }, want).catch(async (e) =>
-  assert.fail(`the prompt line is not ${JSON.stringify(want)} (${e.message}):\n` +
-              (await transcript(page)).split("\n").slice(-3).join("\n")));
 
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 
@@ -87,19 +69,6 @@ async function typeLine(page, text) {
   await page.keyboard.type(text);
   await page.keyboard.press("Enter");
 }
-
-// A paste of text on the DOS screen; Firefox gives a script's paste
-// event no text, and the browser then puts it in the textarea.
-const paste = (page, text) => page.evaluate((text) => {
-  const target = document.getElementById("keyboard");
-  const data = new DataTransfer();
-  data.setData("text/plain", text);
-  if (target.dispatchEvent(new ClipboardEvent("paste", { bubbles: true, cancelable: true,
-                                                         clipboardData: data }))) {
-    target.value += text;
-    target.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
-  }
-}, text);
 
 // Text as a phone's keyboard sends it: beforeinput events, a line end
 // as insertLineBreak, each left to the browser if the page takes none.
@@ -121,6 +90,49 @@ async function tapKey(page, label) {
     return { x, y, width, height };
   }, label);
   await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// The aria-live of the region that holds the last text node of the
+// transcript that holds text, or null.
+const liveRegionOf = (page, text) => page.evaluate((text) => {
+  const walk = document.createTreeWalker(document.getElementById("transcript"),
+                                         NodeFilter.SHOW_TEXT);
+  let found = null;
+  while (walk.nextNode()) if (walk.currentNode.data.includes(text)) found = walk.currentNode;
+  const region = found && found.parentElement.closest("[aria-live]");
+  return region && region.getAttribute("aria-live");
+}, text);
+
+// Asserts that the last text of the transcript that is text is in view,
+// at 14 px or more where the view is a phone's, with no sideways scroll,
+// and that the DOS screen is drawn at a whole number of the display's
+// pixels, or smoothed.
+async function assertReadable(page, text, size = "") {
+  const seen = await page.evaluate((text) => {
+    const walk = document.createTreeWalker(document.getElementById("transcript"),
+                                           NodeFilter.SHOW_TEXT);
+    let node = null;
+    while (walk.nextNode()) if (walk.currentNode.data.includes(text)) node = walk.currentNode;
+    const at = node.data.lastIndexOf(text);
+    const range = document.createRange();
+    range.setStart(node, at);
+    range.setEnd(node, at + text.length);
+    const r = range.getBoundingClientRect();
+    const screen = document.getElementById("screen");
+    return { top: r.top, bottom: r.bottom, left: r.left, right: r.right,
+             font: parseFloat(getComputedStyle(node.parentElement).fontSize),
+             scroll: document.documentElement.scrollWidth, width: innerWidth, height: innerHeight,
+             scale: screen.getBoundingClientRect().width * devicePixelRatio / screen.width,
+             rendering: getComputedStyle(screen).imageRendering };
+  }, text);
+  const where = `${size} ${JSON.stringify(seen)}`;
+  assert.ok(seen.top >= 0 && seen.bottom <= seen.height && seen.left >= 0 &&
+            seen.right <= seen.width, `the answer in view: ${where}`);
+  if (seen.width < 700) assert.ok(seen.font >= 14, `the answer's font: ${where}`);
+  assert.ok(seen.scroll <= seen.width, `no sideways scroll: ${where}`);
+  assert.ok(seen.rendering === "auto" ||
+            (Number.isInteger(seen.scale) && /pixelated|crisp-edges/.test(seen.rendering)),
+            `the DOS screen at a whole scale, or smoothed: ${where}`);
 }
 
 // Whether the element (a selector) lies wholly inside the view.
@@ -155,7 +167,7 @@ async function typingWhileLoading(browser) {
     await typeLine(page, "PELTRAX ? F:");
     await waitForStatus(page, /Typed ahead: 13 keys wait until DOS reads the keyboard\.$/);
     release();
-    await waitForText(page, (t) => t.includes("  NWSIM /LIST\n") &&
+    await waitForText(page, (t) => t.includes("Usage : PELTRAX") &&
                                    t.endsWith("C:\\>PELTRAX ? F:\nNo root assigned\nC:\\>"),
                       "the typed-ahead request answered");
     assert.doesNotMatch(await status(page), /Typed ahead/);
@@ -176,13 +188,25 @@ async function desktop(browser, url) {
     assert.match(intro, /real DOS program.*emulator.*NWSIM stands in for the NetWare shell/s);
     assert.ok(await inView(page, "#dos"), "the DOS screen is in view");
     assert.ok(await inView(page, "#try button"), "the Try list is in view");
-    assert.match(await page.$eval("#side", (e) => e.innerText), /F10/);
+    assert.match(await page.$eval("#machine", (e) => e.innerText), /F10/);
     await step(page, () => page.click("#try li:nth-child(2) button"),
                line("PELTRAX ? F:", "No root assigned\n"));
     assert.strictEqual(await focused(page), "keyboard");
     await step(page, () => typeLine(page, "PELTRAX F:=SYS:LOGIN"),
                line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
     await shot(page, "desktop");
+    // What DOS writes is in a live region, which a screen reader speaks.
+    assert.strictEqual(await liveRegionOf(page, "Assign root successfull"), "polite");
+    // F10 gives the keyboard back: Tab goes on from the DOS screen, to
+    // the Try list, and Shift+Tab back to the screen.
+    await page.keyboard.press("F10");
+    await page.keyboard.press("Tab");
+    assert.strictEqual(await page.evaluate(() => document.activeElement.textContent),
+                       "PELTRAX F:=SYS:PUBLIC\\UTIL", "Tab after F10");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    assert.strictEqual(await focused(page), "keyboard", "Shift+Tab back to the screen");
 
     // The prompt line holds what is typed, as DOS shows it, with no
     // blanks at its end; the arrow up recalls the last line.
@@ -282,23 +306,7 @@ async function portrait(browser, url) {
     assert.strictEqual(await focused(page), "keyboard");
     await step(page, () => virtualType(page, "PELTRAX F:=SYS:LOGIN\n"),
                line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
-    const answer = await page.evaluate(() => {
-      const e = document.getElementById("transcript");
-      const node = e.firstChild;
-      const at = node.data.lastIndexOf("Assign root successfull");
-      const range = document.createRange();
-      range.setStart(node, at);
-      range.setEnd(node, at + "Assign root successfull".length);
-      const r = range.getBoundingClientRect();
-      return { top: r.top, bottom: r.bottom, left: r.left, right: r.right,
-               font: parseFloat(getComputedStyle(e).fontSize),
-               scroll: document.documentElement.scrollWidth, width: innerWidth,
-               height: innerHeight };
-    });
-    assert.ok(answer.top >= 0 && answer.bottom <= answer.height && answer.left >= 0 &&
-              answer.right <= answer.width, `the answer in view: ${JSON.stringify(answer)}`);
-    assert.ok(answer.font >= 14, `the answer's font is ${answer.font} px`);
-    assert.ok(answer.scroll <= answer.width, `the page is ${answer.scroll} px wide`);
+    await assertReadable(page, "Assign root successfull");
 
     for (const [key, prompt] of [["\\", "C:\\>\\"], [":", "C:\\>\\:"]]) {
       await tapKey(page, key);
@@ -323,6 +331,37 @@ async function portrait(browser, url) {
   }
 }
 
+// The sizes visitors bring: desktops, and phones held upright and
+// sideways (in chromium, which emulates them, with touch, and the key
+// row in one row, or one column beside the screen). In each, an answer
+// is readable in view with no sideways scroll, and the screen is sharp
+// or smooth; each is pictured.
+const SIZES = [[1280, 720], [1366, 768], [1920, 1080], [360, 640], [640, 360], [390, 844],
+               [844, 390]];
+
+async function sizes(browser, url) {
+  for (const [width, height] of SIZES) {
+    const phone = CHROMIUM && Math.min(width, height) < 500;
+    const { page, errors } = await open(browser, url, { width, height, hasTouch: phone,
+                                                        isMobile: phone });
+    try {
+      await page.focus("#keyboard");
+      await step(page, () => typeLine(page, "PELTRAX F:=SYS:LOGIN"),
+                 line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
+      await assertReadable(page, "Assign root successfull", `${width}x${height}`);
+      if (phone) {
+        const row = await page.$$eval("#keyrow button", (bs, across) => new Set(bs.map((b) =>
+          Math.round(b.getBoundingClientRect()[across ? "top" : "left"]))).size, width < height);
+        assert.strictEqual(row, 1, `${width}x${height}: the key row in one line`);
+      }
+      await shot(page, `${width}x${height}`);
+      assert.deepStrictEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  }
+}
+
 // A phone held sideways: the DOS screen takes the height.
 async function landscape(browser, url) {
   const { page, errors } = await open(browser, url, LANDSCAPE);
@@ -339,17 +378,43 @@ async function landscape(browser, url) {
   }
 }
 
-// PELTRAX's source, linked from the page and served from the site.
-async function source(browser, url) {
+// The release's files, linked from the page and served from the site
+// as the release (build/dist, which the build makes) has them: each
+// [its address, what its link says, its bytes].
+function downloads() {
+  const dist = path.join(OUT, "dist");
+  const unzip = (zip, entry) => execFileSync("unzip", ["-p", zip, entry],
+                                             { maxBuffer: 1 << 26 });
+  const dosPackage = path.join(dist, "PELTRAX.ZIP");
+  const sources = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "peltrax-")), "SOURCES.ZIP");
+  fs.writeFileSync(sources, unzip(dosPackage, "SOURCE/PELTRAX/SOURCES.ZIP"));
+  const table = [
+    ["PELTRAX.ZIP", /^PELTRAX\.ZIP$/, fs.readFileSync(dosPackage)],
+    ["peltrax.img", /^peltrax\.img$/, fs.readFileSync(path.join(dist, "peltrax.img"))],
+    ["SOURCES.ZIP", /source/, fs.readFileSync(sources)],
+    ["README.txt", /README/, unzip(dosPackage, "README.TXT")],
+    ["CHANGELOG.txt", /changes/, unzip(sources, "peltrax-1.1/CHANGELOG")],
+  ];
+  fs.rmSync(path.dirname(sources), { recursive: true });
+  return table;
+}
+
+async function download(browser, url) {
   const { page } = await open(browser, url, DESKTOP);
+  const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex");
   try {
-    const [link] = await page.$$eval('a[href="SOURCES.ZIP"]', (as) => as.map((a) => a.textContent));
-    assert.match(link || "", /source/, "a link to SOURCES.ZIP that says source");
-    const [code, head] = await page.evaluate(async () => {
-      const r = await fetch("SOURCES.ZIP");
-      return [r.status, [...new Uint8Array(await r.arrayBuffer()).slice(0, 4)]];
-    });
-    assert.deepStrictEqual([code, head], [200, [0x50, 0x4b, 3, 4]], "SOURCES.ZIP is a zip");
+    for (const [href, says, bytes] of downloads()) {
+      const text = await page.$$eval(`a[href="${href}"]`, (as) => as.map((a) => a.textContent));
+      assert.strictEqual(text.length, 1, `one link to ${href}`);
+      assert.match(text[0], says, `the link to ${href}`);
+      const got = await page.evaluate(async (href) => {
+        const r = await fetch(href);
+        const digest = await crypto.subtle.digest("SHA-256", await r.arrayBuffer());
+        return [r.status, Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, "0"))
+          .join("")];
+      }, href);
+      assert.deepStrictEqual(got, [200, sha256(bytes)], `${href}: the release's bytes`);
+    }
   } finally {
     await page.close();
   }
@@ -364,7 +429,7 @@ async function cleanLoad(browser) {
                                               (r.failure() && r.failure().errorText)));
   try {
     await page.goto(url);
-    await waitForText(page, (t) => t.includes("  NWSIM /LIST\n"), "the Try list");
+    await waitForText(page, (t) => t.endsWith("]\n\nC:\\>"), "the prompt");
     // The service worker, which keeps the site for the next visit, has
     // filled its cache once it controls the page: from what the visit
     // loaded, not by asking again.
@@ -388,8 +453,9 @@ async function main() {
     } else {
       await typingWhileLoading(browser);
       await desktop(browser, url);
-      await source(browser, url);
+      await download(browser, url);
       await composition(browser, url);
+      await sizes(browser, url);
       // The phone's viewport, as chromium emulates it.
       if (CHROMIUM) {
         await portrait(browser, url);

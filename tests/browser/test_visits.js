@@ -28,12 +28,12 @@ const { serve, serveByScript, siteName, waitForScreen, launch, transcript, statu
 
 const [SITE, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
-const READY = "  NWSIM /LIST\n"; // the last line of the list to try
+const READY = "\nC:\\>"; // the prompt after the usage text, where the shell reads
 const CHANGED = "A changed site.\n";
 const ROOT = path.join(__dirname, "..", "..");
 
-// The usage text and the list to try, in the transcript and drawn on
-// the DOS screen.
+// The usage text and the prompt, in the transcript and drawn on the
+// DOS screen.
 async function usage(page) {
   await page.waitForFunction(
     (ready) => document.getElementById("transcript").textContent.includes(ready),
@@ -74,7 +74,8 @@ function changedSite() {
   execFileSync("python3", [path.join(web, "site.py"), "--site", dir,
     "--stage", path.join(page, "stage"), "--page", web, "--conf", conf,
     "--emulators", path.join(ROOT, "node_modules", "emulators"),
-    "--license", path.join(ROOT, "LICENSE"), "--sources", path.join(SITE, "SOURCES.ZIP"),
+    "--license", path.join(ROOT, "LICENSE"), "--package", path.join(SITE, "PELTRAX.ZIP"),
+    "--image", path.join(SITE, "peltrax.img"),
     "--version", "1.1", "--esbuild", path.join(ROOT, "node_modules", ".bin", "esbuild"),
     "--brotli", "brotli", "--gzip", "gzip", "--programs", ...programs, "--modules", ...modules]);
   fs.rmSync(page, { recursive: true, force: true });

@@ -15,7 +15,7 @@
 
 const { serveByScript, launch } = require("../../tools/browser/browser");
 
-const READY = "command shell"; // in any case: DOSBox's or DOSBox-X's banner
+const READY = "c:\\>"; // in any case: the prompt, where the shell reads
 const SETTLE_MS = 1000;
 
 async function load(name, url) {

@@ -298,5 +298,48 @@ async function waitForTranscript(page, text, limitMs, stop) {
   }
 }
 
-module.exports = { serve, serveByScript, siteName, litPixels, waitForScreen, line, launch,
-                   typeLine, transcript, status, waitForTranscript };
+// Runs act, then waits until the transcript holds, after the lines it
+// held, added (which starts with the prompt's line) and then the prompt
+// after it, with runs of blank lines as one where squeeze is set;
+// otherwise throws with what it added after limitMs.
+async function waitForAdded(page, act, added, prompt, limitMs, squeeze = false) {
+  const before = await transcript(page);
+  const base = before.slice(0, before.lastIndexOf("\n") + 1);
+  await act();
+  const squeezed = (t) => (squeeze ? t.replace(/\n{2,}/g, "\n") : t);
+  const want = squeezed(added + prompt);
+  await page.waitForFunction((base, want, squeeze) => {
+    const t = document.getElementById("transcript").textContent;
+    const rest = t.slice(base.length);
+    return t.startsWith(base) && (squeeze ? rest.replace(/\n{2,}/g, "\n") : rest) === want;
+  }, { timeout: limitMs, polling: 50 }, base, want, squeeze).catch(async (e) => {
+    const now = await transcript(page);
+    assert.fail(`the transcript does not add what it should (${e.message}):\n--- expected\n` +
+                `${want}\n--- added\n${now.startsWith(base) ? now.slice(base.length) : now}` +
+                `\n--- status: ${await status(page)}`);
+  });
+}
+
+// A paste of text on the DOS screen; Firefox gives a script's paste
+// event no text, and the browser then puts it in the textarea.
+const paste = (page, text) => page.evaluate((text) => {
+  const target = document.getElementById("keyboard");
+  const data = new DataTransfer();
+  data.setData("text/plain", text);
+  if (target.dispatchEvent(new ClipboardEvent("paste", { bubbles: true, cancelable: true,
+                                                         clipboardData: data }))) {
+    target.value += text;
+    target.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+  }
+}, text);
+
+// Waits until the transcript's last line (the prompt's, with what is
+// typed on it, as the page shows it) is want.
+const waitForPromptLine = (page, want, limitMs = 60000) => page.waitForFunction(
+  (want) => document.getElementById("transcript").textContent.endsWith("\n" + want),
+  { timeout: limitMs, polling: 50 }, want).catch(async (e) =>
+  assert.fail(`the prompt line is not ${JSON.stringify(want)} (${e.message}):\n` +
+              (await transcript(page)).split("\n").slice(-3).join("\n")));
+
+module.exports = { paste, waitForPromptLine, serve, serveByScript, siteName, litPixels, waitForScreen, line, launch,
+                   typeLine, transcript, status, waitForTranscript, waitForAdded };

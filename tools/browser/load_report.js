@@ -30,8 +30,8 @@ const LATENCY_MS = 150;
 const TARGETS = { wire: 480000, fast: 400, slow: 3000 };
 
 // Milliseconds from the start of the page's navigation to the moment
-// the page marks, when DOS has written the usage text and the list to
-// try.
+// the page marks, when DOS has written the usage text and the shell
+// reads the keyboard.
 async function visit(page, url) {
   await page.goto(url);
   await page.waitForFunction(() => performance.getEntriesByName("usage").length,
