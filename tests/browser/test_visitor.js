@@ -161,8 +161,21 @@ async function typingWhileLoading(browser) {
   const page = await browser.newPage();
   try {
     await page.setViewport(DESKTOP);
+    // What the page's live regions say, as a screen reader hears them.
+    await page.evaluateOnNewDocument(() => {
+      window.spoken = [];
+      new MutationObserver((changes) => {
+        for (const c of changes) {
+          const region = c.target.nodeType === 1 ? c.target : c.target.parentElement;
+          const live = region.closest("[aria-live], [role=status], [role=log], [role=alert]");
+          if (live && live.id !== "written" && live.textContent) window.spoken.push(live.textContent);
+        }
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    });
     await page.goto(url);
     await waitForStatus(page, /^Loading/);
+    const full = () => page.$eval("#full", (e) => e.getBoundingClientRect().top);
+    const loading = await full();
     await page.focus("#keyboard");
     await typeLine(page, "PELTRAX ? F:");
     await waitForStatus(page, /Typed ahead: 13 keys wait until DOS reads the keyboard\.$/);
@@ -171,6 +184,11 @@ async function typingWhileLoading(browser) {
                                    t.endsWith("C:\\>PELTRAX ? F:\nNo root assigned\nC:\\>"),
                       "the typed-ahead request answered");
     assert.doesNotMatch(await status(page), /Typed ahead/);
+    // Nothing moves when the load ends, and of the load a screen reader
+    // hears only that DOS runs.
+    assert.strictEqual(await full(), loading, "where Full screen stands");
+    assert.deepStrictEqual(await page.evaluate(() => window.spoken),
+                           ["Running: the DOS screen has the keyboard (F10 gives it back)."]);
   } finally {
     await page.close();
     server.close();
