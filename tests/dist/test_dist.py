@@ -234,10 +234,14 @@ class Contents(unittest.TestCase):
             self.assertEqual(read(os.path.join(out, name)),
                              read(os.path.join(WEB_DIR, name)), name)
 
-        # PELTRAX's source, which the page links, is the DOS package's.
+        # PELTRAX's source, which the page links, is the DOS package's,
+        # and the package and the image it offers are the release's.
         self.assertEqual(read(os.path.join(out, "SOURCES.ZIP")),
                          run("unzip", "-p", os.path.join(DIST_DIR, ZIP),
                              "SOURCE/PELTRAX/SOURCES.ZIP"))
+        for name in (ZIP, IMAGE):
+            self.assertEqual(read(os.path.join(out, name)),
+                             read(os.path.join(DIST_DIR, name)), name)
 
         # The licences as they come, and a notice of the pinned package,
         # its source and what was changed in it.
