@@ -10,7 +10,7 @@
 // cannot know (the keypad's keys with DOS's own Num Lock).
 
 export const SHIFT = 340, CTRL = 341, ALT = 342;
-export const ESCAPE = 256, ENTER = 257, TAB = 258, BACKSPACE = 259, KP_ENTER = 335;
+const ESCAPE = 256, ENTER = 257, TAB = 258, BACKSPACE = 259, KP_ENTER = 335;
 
 // The keys that go by KeyboardEvent.code (or by key, where a virtual
 // keyboard leaves code empty), with what the shell reads of each.
@@ -63,7 +63,7 @@ function usKey(ch) {
 
 // The keystroke that types ch (a line end as Enter, a tab as Tab), or
 // null.
-export function charStroke(ch) {
+function charStroke(ch) {
   if (ch === "\n") return { codes: [ENTER], dos: "\r" };
   if (ch === "\t") return { codes: [TAB], dos: "\t" };
   const codes = usKey(ch);

@@ -242,7 +242,12 @@ export function keyed(dos, listing) {
     ended.push({ out: line.out.slice(0, -1), known, prompted: line.prompted,
                  entered: done.end ? (known ? line.text : null) : undefined });
     if (done.end) enter();
-    else line = fresh("");
+    else {
+      // Esc: the shell reads a new line, empty, whatever the page knew
+      // of the one before.
+      line = fresh("");
+      known = true;
+    }
   }
   changed();
   return { bells: done.bells || 0, end: !!done.end };
