@@ -9,12 +9,13 @@
 // line, and keys wait until it reads again: until DOS has written the
 // line and more (the shell ends every command with a line end), and
 // then the emulator answers that the shell runs, with nothing written
-// meanwhile. A program that has written nothing for FREE_MS may be
-// waiting for keys, or busy (a command that sounds bells): it gets
-// BUFFER_KEYS of them, which DOS's buffer holds either way, and more
-// after each FREE_MS it stays quiet. A shell that starts (the first, and
-// each after EXIT) says so with the line its message file gives it
-// (load.js), right before it reads.
+// meanwhile. A program that has written nothing for FREE_MS of DOS's
+// time (see below: a loaded machine stretches the time on the wall, not
+// DOS's) may be waiting for keys, or busy (a command that sounds bells):
+// it gets BUFFER_KEYS of them, which DOS's buffer holds either way, and
+// as many more after each FREE_MS it stays quiet. A shell that starts
+// (the first, and each after EXIT) says so with the line its message
+// file gives it (load.js), right before it reads.
 //
 // DOSBox's BIOS sounds a bell for a third of a second of DOS's time,
 // and reads no key meanwhile (INT10_TeletypeOutput), while its keyboard
@@ -25,7 +26,7 @@
 // (screen.js), every 16 of the VGA's 70 frames a second of DOS's time,
 // whatever the machine's load does to the emulator's pace; on a screen
 // that does not blink (a program hid the cursor) the keys wait
-// BELL_LIMIT_MS a bell at most. The emulator hands the page a line once
+// BELL_LIMIT_MS a bell, or FREE_LIMIT_MS, at most. The emulator hands the page a line once
 // DOS has drawn it, its bells sounded: a line that comes ends the wait.
 import { clearing, commandDone, fits, folder, keyed, lineWritten, listsFiles, readLine,
          LINE_MAX } from "./promptline.js";
@@ -35,9 +36,11 @@ import { note } from "./status.js";
 import { DROP, SEND, WAIT, feed, press, startTyping, waiting } from "./typing.js";
 
 const FREE_MS = 3000;
+const FREE_LIMIT_MS = 30000;
 const POLL_MS = 10; // between questions to the emulator while a command runs
 const BELL_MS = 1000 / 3;
 const BLINK_MS = 16000 / 70;
+const FREE_BLINKS = Math.ceil(FREE_MS / BLINK_MS);
 const BUFFER_KEYS = 14; // of the 15 the buffer holds, one to spare
 const BELL_LIMIT_MS = 5000;
 // The line a shell writes as it starts (SHELL_STARTUP_SUB, in load.js).
@@ -52,7 +55,8 @@ let mode = "running";
 let batch = 0; // keys sent while waiting, since it began or DOS last took its time
 let first = true; // no shell has read the keyboard yet
 let written = 0; // lines DOS wrote so far
-let writtenAt = 0;
+let quiet = 0; // blinks since DOS last wrote a line, or last got keys unasked
+let quietSince = 0; // and the time on the wall
 let started = 0; // shells started so far
 let cut = 0; // characters not typed on this line, as it was full (said until the next key)
 let tree = null; // the emulator's files, read for a Tab on this line
@@ -84,8 +88,8 @@ export const clearLine = () => press({ codes: [], clear: true });
 // DOS waits at the prompt, with nothing to type or to sound.
 export const idle = () => mode === "prompt" && !waiting() && !hold;
 
-// While bells sound, the screen's blinks are counted.
-export const counting = () => hold !== null;
+// While bells sound or a command runs, the screen's blinks are counted.
+export const counting = () => hold !== null || mode !== "prompt";
 
 const listing = (mask) => tree && findFiles(tree, folder(), mask);
 
@@ -157,6 +161,7 @@ function release() {
 // The cursor blinked. Two blinks more than the bells' time spans keep a
 // blink from the time before they sounded from counting.
 export function blinked() {
+  quiet++;
   if (!hold || Date.now() < hold.from) return;
   if (++hold.blinks >= Math.ceil(hold.bells * BELL_MS / BLINK_MS) + 2) release();
 }
@@ -165,7 +170,8 @@ export function blinked() {
 // read, whose bells rang as they sounded.
 export function wroteLine(line, echo) {
   written++;
-  writtenAt = Date.now();
+  quiet = 0;
+  quietSince = Date.now();
   if (line.replace(/\r?\n$/, "") === SHELL_STARTS) started++;
   release();
   if (!echo) sound((line.match(/\x07/g) || []).length, Date.now());
@@ -180,7 +186,8 @@ async function awaitShell() {
   mode = "running";
   const sent = written;
   const shells = first ? 0 : started;
-  let quiet = Date.now(); // since when DOS has taken no key or time
+  quiet = 0;
+  quietSince = Date.now();
   for (;;) {
     const before = written;
     const program = await ci.getRunningProgram();
@@ -189,8 +196,9 @@ async function awaitShell() {
     if (program === "COMMAND" && (started > shells ||
                                   (!first && written >= sent + 2 && written === before)))
       break;
-    if (!first && now - Math.max(quiet, writtenAt) >= FREE_MS) {
-      quiet = now;
+    if (!first && (quiet >= FREE_BLINKS || now - quietSince >= FREE_LIMIT_MS)) {
+      quiet = 0;
+      quietSince = now;
       mode = "waiting";
       batch = 0;
       feed();

@@ -18,7 +18,7 @@ const { serve, launch, status, waitForAdded, paste, waitForPromptLine } =
   require("../../tools/browser/browser");
 
 const [SITE, BROWSER] = process.argv.slice(2);
-const LIMIT_MS = 60000; // for a failure to show, not a budget
+const LIMIT_MS = 60000; // for a failure to show (the transcript unchanged so long), not a budget
 const PROMPT = "C:\\>";
 const LINE_MAX = 127; // what a DOS line holds
 const line = (l, answer) => `${PROMPT}${l}\n${answer}`;

@@ -284,40 +284,57 @@ async function typeLine(page, text) {
 const transcript = (page) => page.$eval("#transcript", (e) => e.textContent);
 const status = (page) => page.$eval("#status", (e) => e.textContent);
 
+// Whether the transcript comes to read base then want (with runs of
+// blank lines as one after base, where squeeze is set): "read", or
+// "stalled" once it has not changed for stallMs (a loaded machine types
+// and answers slowly, but goes on).
+async function transcriptReads(page, base, want, squeeze, stallMs) {
+  const wait = Math.random(); // this wait's own record of what it saw when
+  return (await page.waitForFunction((base, want, squeeze, stallMs, wait) => {
+    const t = document.getElementById("transcript").textContent;
+    if (!window.peltraxSeen || window.peltraxSeen.wait !== wait)
+      window.peltraxSeen = { wait, text: t, at: Date.now() };
+    const seen = window.peltraxSeen;
+    if (seen.text !== t) Object.assign(seen, { text: t, at: Date.now() });
+    const rest = t.slice(base.length);
+    if (t.startsWith(base) && (squeeze ? rest.replace(/\n{2,}/g, "\n") : rest) === want)
+      return "read";
+    return Date.now() - seen.at > stallMs && "stalled";
+  }, { timeout: 0, polling: 50 }, base, want, squeeze, stallMs, wait)).jsonValue();
+}
+
 // Waits until the transcript reads text, then returns; otherwise throws
-// with what it read after limitMs, or as soon as stop (a promise) fails.
-async function waitForTranscript(page, text, limitMs, stop) {
+// with what it read once it has not changed for stallMs, or as soon as
+// stop (a promise) fails.
+async function waitForTranscript(page, text, stallMs, stop) {
+  let why = "nothing came for " + stallMs + " ms";
   try {
-    await Promise.race([stop, page.waitForFunction(
-      (want) => document.getElementById("transcript").textContent === want,
-      { timeout: limitMs, polling: 50 }, text)]);
+    if (await Promise.race([stop || new Promise(() => {}),
+                            transcriptReads(page, "", text, false, stallMs)]) === "read")
+      return;
   } catch (e) {
-    throw new Error(`the transcript is not as expected (${e.message}):\n` +
-                    `--- expected\n${text}\n--- read\n${await transcript(page)}\n` +
-                    `--- status: ${await status(page)}`);
+    why = e.message;
   }
+  throw new Error(`the transcript is not as expected (${why}):\n` +
+                  `--- expected\n${text}\n--- read\n${await transcript(page)}\n` +
+                  `--- status: ${await status(page)}`);
 }
 
 // Runs act, then waits until the transcript holds, after the lines it
 // held, added (which starts with the prompt's line) and then the prompt
 // after it, with runs of blank lines as one where squeeze is set;
-// otherwise throws with what it added after limitMs.
-async function waitForAdded(page, act, added, prompt, limitMs, squeeze = false) {
+// otherwise throws with what it added, once the transcript has not
+// changed for stallMs.
+async function waitForAdded(page, act, added, prompt, stallMs, squeeze = false) {
   const before = await transcript(page);
   const base = before.slice(0, before.lastIndexOf("\n") + 1);
   await act();
-  const squeezed = (t) => (squeeze ? t.replace(/\n{2,}/g, "\n") : t);
-  const want = squeezed(added + prompt);
-  await page.waitForFunction((base, want, squeeze) => {
-    const t = document.getElementById("transcript").textContent;
-    const rest = t.slice(base.length);
-    return t.startsWith(base) && (squeeze ? rest.replace(/\n{2,}/g, "\n") : rest) === want;
-  }, { timeout: limitMs, polling: 50 }, base, want, squeeze).catch(async (e) => {
-    const now = await transcript(page);
-    assert.fail(`the transcript does not add what it should (${e.message}):\n--- expected\n` +
-                `${want}\n--- added\n${now.startsWith(base) ? now.slice(base.length) : now}` +
-                `\n--- status: ${await status(page)}`);
-  });
+  const want = squeeze ? (added + prompt).replace(/\n{2,}/g, "\n") : added + prompt;
+  if (await transcriptReads(page, base, want, squeeze, stallMs) === "read") return;
+  const now = await transcript(page);
+  assert.fail(`the transcript does not add what it should (nothing came for ${stallMs} ms):\n` +
+              `--- expected\n${want}\n--- added\n${now.startsWith(base) ? now.slice(base.length) : now}` +
+              `\n--- status: ${await status(page)}`);
 }
 
 // A paste of text on the DOS screen; Firefox gives a script's paste
