@@ -33,6 +33,9 @@ CODINGS = [
     (None, "emulators/x.wasm", None),
 ]
 USAGE = "web: the port is a number from 0 to 65535: scripts/web [PORT]\n"
+# The server is on loopback: asked directly, whatever proxy the
+# environment names.
+urlopen = urllib.request.build_opener(urllib.request.ProxyHandler({})).open
 
 
 class ScriptsWeb(unittest.TestCase):
@@ -100,13 +103,13 @@ class ScriptsWeb(unittest.TestCase):
             url = line.split()[3]
             for path, name in (("", "index.html"),
                                ("emulators/x.js", "emulators/x.js")):
-                with urllib.request.urlopen(url + path, timeout=30) as r:
+                with urlopen(url + path, timeout=30) as r:
                     self.assertEqual(r.read(), SITE[name], name)
             for accepted, copy, coding in CODINGS:
                 asked = urllib.request.Request(url + "emulators/x.wasm")
                 if accepted:
                     asked.add_header("Accept-Encoding", accepted)
-                with urllib.request.urlopen(asked, timeout=30) as r:
+                with urlopen(asked, timeout=30) as r:
                     self.assertEqual(
                         (r.read(), r.headers["Content-Encoding"],
                          r.headers["Content-Type"], r.headers["Vary"]),
