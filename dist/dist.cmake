@@ -9,7 +9,6 @@ set(dist_site)
 if(TARGET web)
   set(dist_site --web ${CMAKE_BINARY_DIR}/web)
 endif()
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_target(dist
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/mkdist.py
           --source ${PROJECT_SOURCE_DIR} --version ${PROJECT_VERSION}
