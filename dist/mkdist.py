@@ -6,6 +6,7 @@ browser page.
     mkdist.py --source DIR --version V --out DIR [--web SITE] [--allow-dirty]
               PROGRAM...
     mkdist.py --source DIR --version V --sources-only FILE
+    mkdist.py --source DIR --version V --date
 
 writes into the --out directory:
 - PELTRAX.ZIP, a DOS package: README.TXT, APPINFO\\PELTRAX.LSM,
@@ -20,7 +21,9 @@ writes into the --out directory:
   built browser page), under its path there, with the release's
   SOURCES.ZIP in place of the page's.
 
-With --sources-only, it writes SOURCES.ZIP alone, as FILE, for the page.
+With --sources-only, it writes SOURCES.ZIP alone, as FILE, for the page;
+with --date, it prints the release's date (YYYY-MM-DD, in UTC, as the
+LSM has it), for the manual page.
 
 VERSION is the project's, which the build passes as --version; it is
 written into dist/PELTRAX.LSM in place of @VERSION@, as the release's
@@ -120,9 +123,8 @@ def is_git_top(source):
 
 
 def git_sources(source):
-    """The HEAD commit of a git checkout: its time, and its files as
+    """The files of a git checkout's HEAD commit, as
     {path: (bytes, executable)}, read from git archive's tar."""
-    epoch = int(run(["git", "-C", source, "log", "-1", "--format=%ct", "HEAD"]))
     tar = run(["git", "-C", source, "archive", "--format=tar", "HEAD"])
     files = {}
     with tarfile.open(fileobj=io.BytesIO(tar)) as t:
@@ -131,7 +133,7 @@ def git_sources(source):
                 raise DistError(f"{m.name}: a link, which a DOS zip cannot hold")
             if m.isfile():
                 files[m.name] = (t.extractfile(m).read(), bool(m.mode & 0o111))
-    return epoch, files
+    return files
 
 
 def dirty_paths(source):
@@ -153,24 +155,46 @@ def dirty_paths(source):
     return paths
 
 
+def no_sources(source):
+    return DistError(f"{source} is neither a git checkout with a commit nor "
+                     f"a source release (with {MANIFEST} and {EPOCH_FILE}): "
+                     "the source archive is made from one of them")
+
+
 def release_sources(source):
-    """The source release of an unpacked one: its time stamp and the
-    files its MANIFEST names, as they are."""
+    """The files that an unpacked source release's MANIFEST names, as
+    they are."""
     try:
         names = read_file(os.path.join(source, MANIFEST)).decode().split("\n")
-        epoch = int(read_file(os.path.join(source, EPOCH_FILE)))
-    except (DistError, ValueError):
-        raise DistError(f"{source} is neither a git checkout with a commit nor "
-                        f"a source release (with {MANIFEST} and "
-                        f"{EPOCH_FILE}): the source archive is made from "
-                        "one of them") from None
+    except DistError:
+        raise no_sources(source) from None
     files = {}
     for name in filter(None, names):
         if name in (MANIFEST, EPOCH_FILE):
             continue
         path = os.path.join(source, name)
         files[name] = (read_file(path), bool(os.stat(path).st_mode & 0o100))
-    return epoch, files
+    return files
+
+
+def release_epoch(source):
+    """The release's time stamp: SOURCE_DATE_EPOCH when set, else the
+    time of a git checkout's HEAD commit, else the one that an unpacked
+    source release carries."""
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    if is_git_top(source):
+        return int(run(["git", "-C", source, "log", "-1", "--format=%ct",
+                        "HEAD"]))
+    try:
+        return int(read_file(os.path.join(source, EPOCH_FILE)))
+    except (DistError, ValueError):
+        raise no_sources(source) from None
+
+
+def release_date(epoch):
+    """The date of the time stamp epoch, in UTC, as YYYY-MM-DD."""
+    return time.strftime("%Y-%m-%d", time.gmtime(epoch))
 
 
 def source_zip(files, epoch, prefix):
@@ -192,8 +216,8 @@ def lsm(template, version, epoch):
     text = dos_text(template).decode("ascii")
     if "@VERSION@" not in text or "@DATE@" not in text:
         raise DistError(f"{template}: no @VERSION@ or no @DATE@")
-    date = time.strftime("%Y-%m-%d", time.gmtime(epoch))
-    text = text.replace("@VERSION@", version).replace("@DATE@", date)
+    text = text.replace("@VERSION@", version).replace("@DATE@",
+                                                      release_date(epoch))
     return text.encode("ascii")
 
 
@@ -264,11 +288,10 @@ def release_source(source, version, dirty_tree="refuse"):
         if dirty and dirty_tree == "warn":
             print("mkdist: warning: shipping uncommitted changes: "
                   + ", ".join(dirty), file=sys.stderr)
-        epoch, sources = git_sources(source)
+        sources = git_sources(source)
     else:
-        epoch, sources = release_sources(source)
-    if os.environ.get("SOURCE_DATE_EPOCH"):
-        epoch = int(os.environ["SOURCE_DATE_EPOCH"])
+        sources = release_sources(source)
+    epoch = release_epoch(source)
     return epoch, source_zip(sources, epoch, f"{NAME.lower()}-{version}/")
 
 
@@ -340,6 +363,8 @@ def main(argv=None):
                     help="where the zips and the floppy image go")
     ap.add_argument("--sources-only", metavar="FILE",
                     help="write SOURCES.ZIP alone, as FILE (for the page)")
+    ap.add_argument("--date", action="store_true",
+                    help="print the release's date (for the manual page)")
     ap.add_argument("--web", metavar="SITE",
                     help="the built browser page, to zip whole")
     ap.add_argument("--allow-dirty", action="store_true",
@@ -348,9 +373,13 @@ def main(argv=None):
     ap.add_argument("programs", nargs="*", metavar="PROGRAM",
                     help="DOS program to ship in BIN (8.3 upper-case name)")
     args = ap.parse_args(argv)
-    if not args.sources_only and not (args.out and args.programs):
-        ap.error("--out and a PROGRAM are needed, unless --sources-only")
+    if not (args.sources_only or args.date or (args.out and args.programs)):
+        ap.error("--out and a PROGRAM are needed, unless --sources-only or "
+                 "--date")
     try:
+        if args.date:
+            print(release_date(release_epoch(args.source)))
+            return 0
         if args.sources_only:
             write_sources(args.source, args.version, args.sources_only)
             return 0

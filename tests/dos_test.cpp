@@ -256,6 +256,22 @@ TEST(Dos, PrintsTheLongestTextWhole)
 	EXPECT_LE(write.dx + write.cx, end);
 }
 
+/* The host program's switches are paths here, as any other argument. */
+TEST(Dos, UnixSwitchesArePaths)
+{
+	for (const char *a : {"--help", "-h", "--version"}) {
+		SCOPED_TRACE(a);
+		DosRun r = run_case(a, 0);
+		expect_clean(r.emu);
+		EXPECT_EQ(r.emu.out,
+			  crlf(std::string("ERROR - Path not found!\n"
+					   "Path = '") +
+			       a + "'\a\n"));
+		EXPECT_EQ(r.emu.status, 3);
+		EXPECT_EQ(r.requests, (std::vector<Req>{V(), R(5, 0, a)}));
+	}
+}
+
 TEST(Dos, RefusesACpuOlderThanA386)
 {
 	EmuOptions opt;
