@@ -9,8 +9,9 @@ browser page.
     mkdist.py --source DIR --version V --date
 
 writes into the --out directory:
-- PELTRAX.ZIP, a DOS package: README.TXT, APPINFO\\PELTRAX.LSM,
-  BIN\\<each PROGRAM>, DOC\\PELTRAX\\ with the doc\\*.TXT files of the
+- PELTRAX.ZIP, a DOS package, which holds only folders of the install
+  target at its top: APPINFO\\PELTRAX.LSM, BIN\\<each PROGRAM>,
+  DOC\\PELTRAX\\ with dist\\README.TXT, the doc\\*.TXT files of the
   source tree and its LICENSE as LICENSE.TXT, and
   SOURCE\\PELTRAX\\SOURCES.ZIP, the source release: the files of the
   source tree's HEAD commit (git archive), with MANIFEST, the list of
@@ -326,7 +327,8 @@ def make_dist(source, version, out, programs, site=None, allow_dirty=False):
     docs["LICENSE.TXT"] = dos_text(os.path.join(source, "LICENSE"))
     appinfo = lsm(os.path.join(source, "dist", f"{NAME}.LSM"), version, epoch)
 
-    entries = {"README.TXT": dos_text(os.path.join(source, "dist", "README.TXT")),
+    entries = {f"DOC/{NAME}/README.TXT":
+               dos_text(os.path.join(source, "dist", "README.TXT")),
                f"APPINFO/{NAME}.LSM": appinfo,
                f"SOURCE/{NAME}/{SOURCES}": archive}
     entries.update({f"BIN/{n}": d for n, d in bins.items()})
