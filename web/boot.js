@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The page's first script, a classic one: the page's own scripts are
 // modules, which a browser does not load from a file:// address, so

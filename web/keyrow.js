@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The page's own buttons that type into DOS: the Try list's commands
 // and, on a touch screen, the key row, for the keys a phone's keyboard

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // Keys typed on the page, as keystrokes for DOS. A printable key sends
 // what it says (event.key), AltGr's characters and the keypad's digits

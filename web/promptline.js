@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The line at DOS's prompt: the prompt and what is typed on it. The
 // emulator hands the page DOS's output a whole line at a time, so until

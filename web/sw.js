@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The page's service worker: it keeps the site's files in a cache named
 // by their content, so that the next visit starts from the cache, with

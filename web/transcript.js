@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The text copy: DOS's console output, line by line, as DOS took it,
 // and last the line at the prompt with what is typed on it; the copy
