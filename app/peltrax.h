@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* PELTRAX: one drive-root request to the NetWare shell per run. */
 #ifndef APP_PELTRAX_H

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 # The release in build/dist: the DOS package, the floppy image and the
 # browser page's zip (when the page is built), made from the built

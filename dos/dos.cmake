@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 # The DOS programs: sources built with GNU g++ as 16-bit real-mode code
 # and linked by GNU ld into flat .COM images.

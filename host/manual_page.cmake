@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 # Writes the manual page OUT from IN, with VERSION, the release's date
 # (from MKDIST, run by PYTHON, for the source tree SOURCE), DATADIR and

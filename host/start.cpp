@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* Start-up on the host.  DOS start-up never makes an empty argument (an
  * empty pair of quotes gives none); a host shell can pass one, and here

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The whole program on the host, case by case from the shared table;
  * the switches of a Unix program; the host program when its output is

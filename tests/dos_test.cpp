@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* PELTRAX.COM in the emulated CPU: the shared table of cases, then what
  * only the DOS build has. */

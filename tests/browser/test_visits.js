@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The page served by scripts/web's own server, in headless chromium or
 // firefox, on a first visit, after the site has changed, and with the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 # Builds the project again, in WORK_DIR, as a distribution would, then
 # checks that the DOS images are byte for byte those of the build in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 # A package builder's layout: the source deep down, the build folder
 # shallow beside it, at TOP/s/1/2/3/4/5/6/7/8/src and TOP/NAME/x, with

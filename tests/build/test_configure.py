@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """The switches a packager configures with: BUILD_TESTING=OFF configures
 no test and looks for neither GoogleTest nor Unicorn; PELTRAX_WERROR=OFF

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """cmake --install into a staging directory (DESTDIR), under the prefix
 the build was configured with: exactly the host program, its manual

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """scripts/web serves build/web, a file's compressed copy in its stead to
 a browser that accepts it, or says in one line that it cannot have the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """The release in build/dist: what the DOS package, the floppy image and
 the browser page's zip hold, read back with unzip and mtools; that it
