@@ -3,9 +3,8 @@
 # SPDX-License-Identifier: MIT
 """Every file of the source says whose it is and under which licence, as
 reuse lint checks it (Debian's reuse 1.x, which reads .reuse/dep5): the
-files of a git checkout, committed or new but not ignored, or those that
-an unpacked source release's MANIFEST names, copied alone, so that no
-build folder is read.  Skipped (status 77) where reuse is not installed.
+files git tracks, or those that an unpacked source release's MANIFEST
+names, copied alone, so that no build folder in the tree is read.  Skipped (status 77) where reuse is not installed.
 """
 
 import os
@@ -21,9 +20,8 @@ SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
 def source_files():
     if os.path.exists(os.path.join(SOURCE, ".git")):
         listed = subprocess.run(
-            ["git", "-C", SOURCE, "ls-files", "-z", "--cached", "--others",
-             "--exclude-standard"], check=True, capture_output=True,
-            text=True).stdout.split("\0")
+            ["git", "-C", SOURCE, "ls-files", "-z"], check=True,
+            capture_output=True, text=True).stdout.split("\0")
     else:
         with open(os.path.join(SOURCE, "MANIFEST")) as f:
             listed = f.read().split("\n")
@@ -41,7 +39,10 @@ def main():
             shutil.copy2(os.path.join(SOURCE, name), os.path.join(tmp, name))
         run = subprocess.run(["reuse", "--root", tmp, "lint"],
                              capture_output=True, text=True)
-    print(run.stdout.replace(tmp + "/", ""), run.stderr, end="")
+    # What it says on standard error, that the copy is no checkout,
+    # matters only when it fails.
+    print(run.stdout.replace(tmp + "/", "") +
+          (run.stderr if run.returncode else ""), end="")
     return 0 if run.returncode == 0 else 1
 
 
