@@ -4,11 +4,12 @@
 # A package builder's layout: the source deep down, the build folder
 # shallow beside it, at TOP/s/1/2/3/4/5/6/7/8/src and TOP/NAME/x, with
 # TOP itself as deep below a temporary folder, WORK, so that a path
-# climbing out of the build folder lands in WORK.  A copy of SOURCE's
-# files, made a source release (MANIFEST, SOURCE_DATE_EPOCH), is
-# configured, built and tested there, the tests' own builds included,
-# by a user who is not root (nobody, when this runs as root), with HOME
-# and TMPDIR in WORK and Python free to write its byte code.
+# climbing out of the build folder lands in WORK.  A copy of the files
+# that git tracks in SOURCE, as they are there (a build folder inside it
+# is none of them), made a source release (MANIFEST, SOURCE_DATE_EPOCH),
+# is configured, built and tested there, the tests' own builds
+# included, by a user who is not root (nobody, when this runs as root),
+# with HOME and TMPDIR in WORK and Python free to write its byte code.
 # Afterwards nothing in WORK has changed but the build folder, and
 # TMPDIR is empty again.
 #
@@ -22,7 +23,7 @@ tree=$top/s/1/2/3/4/5/6/7/8/src
 build=$top/NAME/x
 
 mkdir -p "$tree" "$build" "$work/home" "$work/tmp"
-git -C "$src" ls-files -z --cached --others --exclude-standard |
+git -C "$src" ls-files -z |
 	while IFS= read -r -d '' f; do
 		[ -e "$src/$f" ] || continue # deleted, not yet committed
 		mkdir -p "$tree/$(dirname "$f")"
