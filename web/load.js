@@ -1,22 +1,32 @@
 // SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // Loading: the emulator (its script and its WebAssembly, compiled while
-// it downloads), the DOS programs and dosbox.conf, from this folder as
-// a static host serves them, plain or compressed. The status line shows
-// how much has come of the files the page reads itself (all but the
-// worker script, which the emulator's loader fetches), counted in their
-// own bytes against the sizes the build lists in files.js, whatever
-// encoding the host chose. Each file is asked for once; one that is
-// missing is named when the start fails.
-import { SIZES } from "./files.js";
-import { say } from "./status.js";
+// it downloads), the DOS programs and dosbox.conf, by the names the
+// build gave them (site.js, which it writes), from this folder as a
+// static host serves them, plain or compressed; index.html has asked
+// for each already. A file that comes cut off, damaged (for the DOS
+// programs and the conf, bytes whose SHA-256 is not the build's; for
+// the wasm, another size than the build's, or a wasm that does not
+// compile) or not at all is asked for once more, past the browser's
+// cache, which may keep what came. The status line shows how much has
+// come of the files the page reads itself (all but the worker script,
+// which the emulator's loader fetches), counted in their own bytes
+// against their sizes, whatever encoding the host chose, says when
+// nothing has come for a while, and names the file that failed and what
+// to do.
+import { sha256 } from "./sha256.js";
+import { SITE } from "./site.js";
+import { note, say } from "./status.js";
 
 const EMULATOR_DIR = "emulators/";
-const LOADER = EMULATOR_DIR + "emulators.js";
-const WASM = EMULATOR_DIR + "wdosbox.wasm";
+const LOADER = SITE["emulators/emulators.js"];
+const WORKER = SITE["emulators/wdosbox.js"];
+const WASM = SITE["emulators/wdosbox.wasm"];
+const CONF = SITE["dosbox.conf"];
 const DOS_FILES = ["PELTRAX.COM", "NWSIM.COM"];
-const CONF = "dosbox.conf";
 const GONE = [404, 410]; // what a server answers for a file it has not
+const STALL_MS = 5000; // nothing come for so long: the status says so
+const WORKER_MS = 20000; // DOSBox's worker not started so long: the status says so
 
 // DOSBox's first shell writes a welcome box before it runs the
 // autoexec, and MOUNT says what it mounted, on the screen and to the
@@ -30,19 +40,29 @@ const MESSAGES = { path: ".jsdos/quiet.lng",
 
 // A file the site lacks, by its name in the site.
 class Missing extends Error {}
+// A file that did not come as the build made it: why, for the status.
+class Failed extends Error {}
 
-function answerOf(name, answer) {
-  if (GONE.includes(answer.status)) throw new Missing(name);
-  if (!answer.ok) throw new Error(`${name}: ${answer.status} ${answer.statusText}`);
-  return answer;
+const failed = (file, why) =>
+  new Failed(`${file.path} did not load: ${why}. Check the connection, then reload the page.`);
+
+// Bytes come in: the status line adds them up, and says when none has
+// come for STALL_MS.
+const counted = new Map();
+const TOTAL = [LOADER, WASM, CONF, ...DOS_FILES.map((n) => SITE[n])]
+  .reduce((n, f) => n + f.size, 0);
+let stalled = null;
+
+function waitForBytes() {
+  clearTimeout(stalled);
+  note("stalled", null);
+  stalled = setTimeout(() => note("stalled", "Waiting for the network: nothing has " +
+                                             `come for ${STALL_MS / 1000} s.`), STALL_MS);
 }
 
-// Bytes come in: the status line adds them up.
-const counted = new Map();
-const TOTAL = [LOADER, WASM, ...DOS_FILES, CONF].reduce((n, f) => n + SIZES[f], 0);
-
-function count(name, bytes) {
-  counted.set(name, bytes);
+function count(file, bytes) {
+  waitForBytes();
+  counted.set(file.path, bytes);
   let loaded = 0;
   for (const n of counted.values()) loaded += n;
   const mb = (n) => (n / 1e6).toFixed(1);
@@ -50,48 +70,91 @@ function count(name, bytes) {
       `(${Math.min(100, Math.floor(100 * loaded / TOTAL))}%)`);
 }
 
-// The answer's body, counted as it passes.
-function counting(name, answer) {
+// The server's answer for file, its body counted as it passes; with
+// cache "reload", from the server whatever the browser keeps.
+async function answerFor(file, cache) {
+  let answer;
+  try {
+    answer = await fetch(file.path, cache ? { cache } : undefined);
+  } catch (e) {
+    throw failed(file, `the connection failed (${e.message})`);
+  }
+  if (GONE.includes(answer.status)) throw new Missing(file.path);
+  if (!answer.ok) throw failed(file, `the server answered ${answer.status} ${answer.statusText}`);
   let bytes = 0;
+  count(file, 0);
   const body = answer.body.pipeThrough(new TransformStream({
     transform(chunk, out) {
-      count(name, bytes += chunk.byteLength);
+      count(file, bytes += chunk.byteLength);
       out.enqueue(chunk);
     },
   }));
   return new Response(body, { headers: answer.headers });
 }
 
-async function fetchBytes(name) {
-  const answer = counting(name, answerOf(name, await fetch(name)));
-  return new Uint8Array(await answer.arrayBuffer());
+// What take (a function of the answer) makes of file, asked for a
+// second time, past the browser's cache, when the first fails.
+async function load(file, take) {
+  let why;
+  for (const cache of [null, "reload"]) {
+    try {
+      return await take(await answerFor(file, cache));
+    } catch (e) {
+      if (e instanceof Missing) throw e;
+      why = e;
+    }
+  }
+  throw why instanceof Failed ? why : failed(file, `it came cut off (${why.message})`);
 }
 
-// The wasm, compiled as it arrives where the browser can (the preload
-// in index.html has asked for it already), else once it has come.
-async function compileWasm() {
-  const answer = counting(WASM, answerOf(WASM, await fetch(WASM)));
-  if (WebAssembly.compileStreaming) {
-    const wasm = new Response(answer.body, { headers: { "Content-Type": "application/wasm" } });
-    return WebAssembly.compileStreaming(wasm);
+// The bytes of a file that DOS takes, as the build made them.
+const fetchChecked = (name) => load(SITE[name], async (answer) => {
+  const bytes = new Uint8Array(await answer.arrayBuffer());
+  if (sha256(bytes) !== SITE[name].sha256)
+    throw failed(SITE[name], "it came damaged twice (its bytes are not the build's)");
+  return bytes;
+});
+
+// The wasm, compiled as it arrives where the browser can, else once it
+// has come; its size must be the build's.
+const compileWasm = () => load(WASM, async (answer) => {
+  let bytes = 0;
+  const body = answer.body.pipeThrough(new TransformStream({
+    transform(chunk, out) {
+      bytes += chunk.byteLength;
+      out.enqueue(chunk);
+    },
+    flush() {
+      if (bytes !== WASM.size)
+        throw failed(WASM, `it came cut off or damaged twice (${bytes} bytes of ${WASM.size})`);
+    },
+  }));
+  const wasm = new Response(body, { headers: { "Content-Type": "application/wasm" } });
+  try {
+    return await (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(wasm)
+                  : WebAssembly.compile(await wasm.arrayBuffer()));
+  } catch (e) {
+    if (bytes !== WASM.size) throw failed(WASM, `it came cut off or damaged twice ` +
+                                                `(${bytes} bytes of ${WASM.size})`);
+    throw e instanceof WebAssembly.CompileError
+      ? failed(WASM, `it came damaged twice (${e.message})`) : e;
   }
-  return WebAssembly.compile(await answer.arrayBuffer());
-}
+});
 
 // A script element tells only that it failed; the browser's record of
 // the request, where it keeps one, tells whether the file was missing.
-function loadScript(src) {
+function loadScript(file) {
   return new Promise((resolve, reject) => {
     const script = document.createElement("script");
-    script.src = src;
+    script.src = file.path;
     script.onload = () => {
-      count(src, SIZES[src]);
+      count(file, file.size);
       resolve();
     };
     script.onerror = () => {
       const [timing] = performance.getEntriesByName(script.src);
-      reject(timing && GONE.includes(timing.responseStatus) ? new Missing(src)
-             : new Error(`${src} did not load`));
+      reject(timing && GONE.includes(timing.responseStatus) ? new Missing(file.path)
+             : failed(file, "the browser could not load it"));
     };
     document.head.append(script);
   });
@@ -103,8 +166,8 @@ async function all(jobs) {
   const ends = await Promise.allSettled(jobs);
   const missing = ends.filter((e) => e.reason instanceof Missing).map((e) => e.reason.message);
   if (missing.length) throw new Missing(missing.join(", "));
-  const failed = ends.find((e) => e.status === "rejected");
-  if (failed) throw failed.reason;
+  const failure = ends.find((e) => e.status === "rejected");
+  if (failure) throw failure.reason;
   return ends.map((e) => e.value);
 }
 
@@ -112,32 +175,64 @@ async function all(jobs) {
 // address and status.
 function asMissing(err) {
   const m = /^Unable to download '([^']*)' \((\d+)\)/.exec(err && err.message);
-  if (!m || !GONE.includes(Number(m[2]))) return err;
-  return new Missing(new URL(m[1]).pathname.slice(new URL(".", location.href).pathname.length));
+  if (!m) return err;
+  return GONE.includes(Number(m[2])) ? new Missing(WORKER.path)
+    : failed(WORKER, `the server answered ${m[2]}`);
+}
+
+// DOSBox's worker, started from a blob: address, which the page's
+// Content-Security-Policy must allow (worker-src): a refusal is said at
+// once, as the worker would never start, and a start that takes long
+// is said too.
+async function startWorker(files) {
+  let refused;
+  const refusal = new Promise((resolve, reject) => { refused = reject; });
+  const watch = (e) => {
+    if (e.effectiveDirective === "worker-src")
+      refused(new Failed(`DOSBox's worker (${WORKER.path}, started from a blob: address) ` +
+                         "was refused by the page's Content-Security-Policy, whose worker-src " +
+                         "must allow blob:. The host's policy must change: reloading will not help."));
+  };
+  document.addEventListener("securitypolicyviolation", watch);
+  const late = setTimeout(() => say(`DOSBox's worker (${WORKER.path}) has not started after ` +
+                                    `${WORKER_MS / 1000} s: if it does not start soon, reload the page.`),
+                          WORKER_MS);
+  try {
+    return await Promise.race([refusal, emulators.dosboxWorker(files).catch((e) => {
+      throw asMissing(e);
+    })]);
+  } finally {
+    clearTimeout(late);
+    document.removeEventListener("securitypolicyviolation", watch);
+  }
 }
 
 // The emulator started with the DOS programs in C: and dosbox.conf, and
-// the conf's text; null when the site lacks a file, which the status
-// names.
+// the conf's text; null when it cannot start, which the status says.
 export async function startEmulator() {
   try {
+    waitForBytes();
     const [module, , conf, ...programs] = await all([
-      compileWasm(), loadScript(LOADER), fetchBytes(CONF), ...DOS_FILES.map(fetchBytes)]);
+      compileWasm(), loadScript(LOADER), fetchChecked("dosbox.conf"),
+      ...DOS_FILES.map(fetchChecked)]).finally(() => {
+      clearTimeout(stalled);
+      note("stalled", null);
+    });
     // The loader takes the compiled wasm from its cache of modules by
     // the build's name (emulators 8.4.2), so it fetches nothing again;
-    // its worker script it fetches itself, from its own folder.
+    // its worker script it fetches itself, by the name given here.
     window.compiled.WDOSBOX = Promise.resolve({ wasmModule: module });
     emulators.pathPrefix = new URL(EMULATOR_DIR, location.href).href;
+    emulators.wdosboxJs = WORKER.path.slice(EMULATOR_DIR.length);
     const text = new TextDecoder().decode(conf);
     const files = DOS_FILES.map((name, i) => ({ path: "c/" + name, contents: programs[i] }));
-    const ci = await emulators.dosboxWorker(
-      [...files, MESSAGES, { dosboxConf: text, jsdosConf: { version: "8" } }]).catch((e) => {
-      throw asMissing(e);
-    });
+    const ci = await startWorker(
+      [...files, MESSAGES, { dosboxConf: text, jsdosConf: { version: "8" } }]);
     return { ci, conf: text };
   } catch (err) {
-    if (!(err instanceof Missing)) throw err;
-    say("Missing from the site: " + err.message, true);
+    if (err instanceof Missing) say("Missing from the site: " + err.message, true);
+    else if (err instanceof Failed) say(err.message, true);
+    else throw err;
     return null;
   }
 }

@@ -3,7 +3,10 @@
 // The page's DOSBox session: loads the emulator from this folder,
 // starts it with PELTRAX.COM, NWSIM.COM and dosbox.conf, draws its
 // screen on the canvas, types into DOS what is typed, tapped or pasted
-// on the page and copies what DOS writes into the transcript.
+// on the page and copies what DOS writes into the transcript. The build
+// makes these modules one classic script, which a browser also runs
+// from a file:// address, where the page cannot load its files: there
+// it says what to do instead.
 import { listenForSound, ring } from "./bell.js";
 import { listenForFullScreen } from "./fullscreen.js";
 import { listenForKeyRow, typingButton } from "./keyrow.js";
@@ -67,6 +70,7 @@ async function start() {
     copyText(text);
     if (!typing && (!last || text.includes(last))) {
       typing = true;
+      performance.mark("usage"); // for whoever measures the load
       startTyping(ci);
     }
   });
@@ -75,4 +79,7 @@ async function start() {
   startResting(ci, idle);
 }
 
-start().catch((err) => say("DOSBox did not start: " + (err.message || err), true));
+if (location.protocol === "file:")
+  say("This page cannot run from a file: serve its folder with any static web server, " +
+      "e.g. python3 -m http.server in that folder, then open http://localhost:8000/", true);
+else start().catch((err) => say("DOSBox did not start: " + (err.message || err), true));

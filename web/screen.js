@@ -1,18 +1,22 @@
 // SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The DOS screen on the canvas. Frames come as RGB or RGBA bytes at the
-// size of the last onFrameSize; the canvas keeps that size and CSS
-// scales it at 4:3.
+// emulator's frame size; the canvas keeps that size and CSS scales it at
+// 4:3. The emulator may report its first size before the page listens,
+// so the size it has at start counts as well as every later change.
 const screen = document.getElementById("screen");
 
 export function drawScreen(ci) {
   const context = screen.getContext("2d");
   let image = null;
-  ci.events().onFrameSize((width, height) => {
+  const resize = (width, height) => {
+    if (!width || !height) return;
     screen.width = width;
     screen.height = height;
     image = context.createImageData(width, height);
-  });
+  };
+  ci.events().onFrameSize(resize);
+  resize(ci.width(), ci.height());
   ci.events().onFrame((rgb, rgba) => {
     if (!image) return;
     const pixels = image.data;

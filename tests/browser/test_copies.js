@@ -7,7 +7,7 @@
 // Every copy (.br, .gz) decompresses to the file it stands beside, and is
 // what brotli -q 11 or gzip -9 -n makes of that file now, so the build's
 // bytes do not depend on when or where it ran; a .gz stores no name and
-// no time. Each file but the DOS programs and the source's zip has both.
+// no time. Each file but the source's zip has both.
 "use strict";
 
 const assert = require("assert");
@@ -46,8 +46,8 @@ for (const copy of copies) {
     assert.strictEqual(bytes.readUInt32LE(MTIME), 0, `${copy} stores a time`);
   }
 }
-// The DOS programs and PELTRAX's source (a zip) would shrink little.
-const loaded = files.filter((f) => !(path.extname(f) in COMPRESS) && !/\.(COM|ZIP)$/.test(f));
+// PELTRAX's source, a zip, would shrink little.
+const loaded = files.filter((f) => !(path.extname(f) in COMPRESS) && !/\.ZIP$/.test(f));
 assert.deepStrictEqual(loaded.filter((f) => !copies.includes(f + ".br") ||
                                             !copies.includes(f + ".gz")), [],
                        "files without both copies");

@@ -12,17 +12,20 @@
 // from a server that sends every file as it is. The page must ask for
 // every file of the site but its texts (licences, notice) and the
 // compressed copies, get each copy in its file's stead, ask for nothing
-// else, link to each text and show no error. More loads check what the
-// status line says when files are missing and when the page is opened
-// as a file. Screenshots of both sessions go to
-// OUT_DIR, and one of a failure.
+// else, link to each text and show no error. The page asks for every
+// file it loads from its head, the wasm first, keeps to its strict
+// Content-Security-Policy, says when the network sends nothing for a
+// while, and draws DOS's text on its screen. More loads check what the
+// status line says when files are missing, break off, come damaged or
+// may not run, and when the page is opened as a file. Screenshots of
+// both sessions go to OUT_DIR, and one of a failure.
 "use strict";
 
 const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
-const { serve, launch, typeLine, transcript, status, waitForTranscript } =
-  require("../../tools/browser/browser");
+const { serve, siteName, waitForScreen, launch, typeLine, transcript, status,
+        waitForTranscript } = require("../../tools/browser/browser");
 
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
@@ -191,23 +194,30 @@ function siteFiles(dir, prefix = "") {
                     : [prefix + e.name]).sort();
 }
 
-// Page errors, console errors (a refused script or request among them)
-// and requests that leave the site, which are stopped. stop fails at the
+// Page errors, console errors (a refused script or request among them),
+// requests that leave the site, which are stopped, and what the page's
+// Content-Security-Policy refused (read by trouble()). stop fails at the
 // first page error: a trap of the emulator ends the session. expected:
 // console errors that the session brings about (the browser's word on a
 // refused request).
 async function watch(browser, site, expected = /^$/) {
   const page = await browser.newPage();
-  const trouble = [];
+  const found = [];
+  await page.evaluateOnNewDocument(() => {
+    window.refused = [];
+    document.addEventListener("securitypolicyviolation", (e) =>
+      window.refused.push(`${e.effectiveDirective} refused ${e.blockedURI}`));
+  });
+  const trouble = async () => [...found, ...await page.evaluate(() => window.refused)];
   let fail;
   const stop = new Promise((resolve, reject) => { fail = reject; });
   stop.catch(() => {});
   page.on("pageerror", (e) => {
-    trouble.push(`page error: ${e.message}`);
+    found.push(`page error: ${e.message}`);
     fail(new Error(`page error: ${e.message}`));
   });
   page.on("console", (m) => {
-    if (m.type() === "error" && !expected.test(m.text())) trouble.push(`console error: ${m.text()}`);
+    if (m.type() === "error" && !expected.test(m.text())) found.push(`console error: ${m.text()}`);
   });
   await page.setRequestInterception(true);
   page.on("request", (r) => {
@@ -215,7 +225,7 @@ async function watch(browser, site, expected = /^$/) {
     if (url.startsWith(site) || url.startsWith("blob:") || url.startsWith("data:")) {
       r.continue();
     } else {
-      trouble.push(`request outside the site: ${url}`);
+      found.push(`request outside the site: ${url}`);
       r.abort();
     }
   });
@@ -246,16 +256,17 @@ const line = (l, answer) => `C:\\>${l}\n${answer}`;
 
 async function desktop(browser) {
   // A server that refuses HEAD, and holds the emulator's second half
-  // until the page has shown how far it is.
+  // until the page has said that nothing comes.
   const { server, log, url, release } = await serve(SITE, "tools/peltrax",
-    { head: 405, held: "emulators/wdosbox.wasm" });
+    { head: 405, held: siteName(SITE, "emulators/wdosbox.wasm") });
   const { page, trouble, stop } = await watch(browser, url, /status of 405/);
   try {
     await page.setViewport({ width: 1024, height: 900 });
     await page.goto(url);
-    await waitForStatus(page, /^Loading DOSBox: [\d.]+ of [\d.]+ MB \(\d+%\)$/);
+    await waitForStatus(page, /^Loading DOSBox: [\d.]+ of [\d.]+ MB \(\d+%\) Waiting for the network: nothing has come for 5 s\.$/);
     release();
     await waitForTranscript(page, START + PROMPT, LIMIT_MS, stop);
+    await waitForScreen(page);
     await waitForStatus(page, RUNNING);
     assert.deepStrictEqual(await page.$$eval("#try button", (b) => b.map((e) => e.textContent)),
                            TRY);
@@ -319,7 +330,7 @@ async function desktop(browser) {
     assert.notStrictEqual(await focused(page), "keyboard");
     await waitForStatus(page, RUNNING);
 
-    assert.deepStrictEqual(trouble, []);
+    assert.deepStrictEqual(await trouble(), []);
     // The texts (the licences and the notice) and PELTRAX's source are
     // there to be read, not loaded: the page links to each, and each
     // text is served as it is. The compressed copies are never asked for
@@ -331,6 +342,14 @@ async function desktop(browser) {
     assert.deepStrictEqual([...new Set(log.loaded)].sort(),
                            files.filter((f) => !read.includes(f)),
                            "the page loads every file of the site but the texts and the source");
+    // It asks for them all from its head, the wasm first, but for itself
+    // and its worker.
+    const head = fs.readFileSync(path.join(SITE, "index.html"), "utf8").split("</head>")[0];
+    const asked = [...head.matchAll(/<(?:link rel="preload"|script) (?:href|src)="([^"]+)"/g)]
+      .map((m) => m[1]);
+    assert.deepStrictEqual([...asked].sort(), files.filter((f) =>
+      !read.includes(f) && !["index.html", "sw.js"].includes(f)), "what the head asks for");
+    assert.strictEqual(asked[0], siteName(SITE, "emulators/wdosbox.wasm"));
     assert.deepStrictEqual(Object.entries(log.coding).filter(([f]) => !read.includes(f))
                              .map(([f, c]) => [f, c, fs.existsSync(path.join(SITE, f + ".br"))])
                              .filter(([, c, copy]) => c !== (copy ? "br" : "identity")), [],
@@ -350,7 +369,8 @@ async function desktop(browser) {
   } catch (e) {
     const shot = path.join(OUT, `browser-${BROWSER}-failure.png`);
     await page.screenshot({ path: shot }).catch(() => {});
-    e.message += `\n(trouble: ${JSON.stringify(trouble)}; screenshot: ${shot})`;
+    e.message += `\n(trouble: ${JSON.stringify(await trouble().catch(() => []))}; ` +
+                 `screenshot: ${shot})`;
     throw e;
   } finally {
     await page.close();
@@ -375,9 +395,10 @@ async function phone(browser) {
     await dispatch(page, "virtual", VIRTUAL);
     await waitForTranscript(page, START + line("PELTRAX ? F:", "No root assigned\n") + PROMPT,
                             LIMIT_MS, stop);
+    await waitForScreen(page);
     await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-phone.png`),
                             fullPage: true });
-    assert.deepStrictEqual(trouble, []);
+    assert.deepStrictEqual(await trouble(), []);
     assert.deepStrictEqual(Object.values(log.coding).filter((c) => c !== "identity"), []);
   } finally {
     await page.close();
@@ -385,34 +406,66 @@ async function phone(browser) {
   }
 }
 
-// The status line when the page cannot start, and nothing else asked.
+// The status line when the page cannot start, each case on a server of
+// its own: a pattern with the status's words, and any text after it.
 async function cannotStart(browser) {
-  // The files a server has not, each case on a server of its own: the
-  // page's own requests, the emulator's script and its worker script,
-  // which the emulator's loader asks for.
-  const missing = [
-    [["emulators/wdosbox.wasm", "NWSIM.COM"], "emulators/wdosbox.wasm, NWSIM.COM"],
-    [["emulators/emulators.js"], "emulators/emulators.js"],
-    [["emulators/wdosbox.js"], "emulators/wdosbox.js"],
+  const [wasm, worker, loader, nwsim, conf] = ["emulators/wdosbox.wasm", "emulators/wdosbox.js",
+    "emulators/emulators.js", "NWSIM.COM", "dosbox.conf"].map((f) => siteName(SITE, f));
+  const words = (text) => text.replace(/[.*+?^${}()|[\]\\/]/g, "\\$&");
+  const said = (text, then = "") => new RegExp(`^${words(text)}${then}$`);
+  const failed = (file, why) => said(`${file} did not load: `,
+                                     `${why}${words(". Check the connection, then reload the page.")}`);
+  const cases = [
+    // The files a server has not: the page's own requests, the
+    // emulator's script and its worker script, which the emulator's
+    // loader asks for.
+    [{ hidden: [wasm, nwsim] }, said(`Missing from the site: ${wasm}, ${nwsim}`)],
+    [{ hidden: [loader] }, said(`Missing from the site: ${loader}`)],
+    [{ hidden: [worker] }, said(`Missing from the site: ${worker}`)],
+    // Files that break off or come damaged, both times they are asked.
+    [{ cut: [conf] }, failed(conf, ".+")],
+    [{ cut: [wasm] }, failed(wasm, ".+")],
+    [{ damaged: [nwsim] }, failed(nwsim, words("it came damaged twice (its bytes are not the build's)"))],
+    [{ damaged: [wasm] }, failed(wasm, "it came damaged twice \\(.+\\)")],
+    // A host whose policy lets no worker start from a blob: address.
+    [{ headers: { "Content-Security-Policy": "worker-src 'self'" } },
+     said(`DOSBox's worker (${worker}, started from a blob: address) was refused by the ` +
+          "page's Content-Security-Policy, whose worker-src must allow blob:. The host's " +
+          "policy must change: reloading will not help.")],
+    ["file://" + path.resolve(SITE, "index.html"),
+     said("This page cannot run from a file: serve its folder with any static web server, " +
+          "e.g. python3 -m http.server in that folder, then open http://localhost:8000/")],
   ];
-  const cases = [];
-  for (const [hidden, named] of missing) {
-    const { server, url } = await serve(SITE, "peltrax", { hidden });
-    cases.push([url, new RegExp(`^Missing from the site: ${named.replace(/[./]/g, "\\$&")}$`),
-                server]);
-  }
-  cases.push(["file://" + path.resolve(SITE, "index.html"),
-              /^This page cannot run from a file: serve its folder with any static web server, e\.g\. python3 -m http\.server in that folder, then open http:\/\/localhost:8000\/$/]);
-  try {
-    for (const [where, said] of cases) {
-      const page = await browser.newPage();
-      await page.goto(where);
-      await waitForStatus(page, said);
+  for (const [how, want] of cases) {
+    const server = typeof how === "string" ? null : await serve(SITE, "peltrax", how);
+    const page = await browser.newPage();
+    try {
+      await page.goto(server ? server.url : how);
+      await waitForStatus(page, want);
+    } finally {
       await page.close();
+      if (server) server.server.close();
     }
-  } finally {
-    for (const [, , server] of cases) if (server) server.close();
   }
+}
+
+// The page's Content-Security-Policy, as strict as the page allows: only
+// its own scripts, WebAssembly and the emulator's worker from a blob:
+// address, its <style> by its hash, and nothing else.
+const STRICT = {
+  "default-src": "'none'", "script-src": "'self' 'wasm-unsafe-eval'",
+  "worker-src": "'self' blob:", "connect-src": "'self'", "img-src": "data:",
+  "style-src": "'sha256-HASH'", "base-uri": "'none'", "form-action": "'none'",
+  "object-src": "'none'",
+};
+
+function policy() {
+  const html = fs.readFileSync(path.join(SITE, "index.html"), "utf8");
+  const [, text] = /<meta http-equiv="Content-Security-Policy"\s+content="([^"]*)">/.exec(html);
+  return Object.fromEntries(text.split(/;\s*/).map((d) => {
+    const [name, ...sources] = d.split(/\s+/);
+    return [name, sources.join(" ").replace(/^'sha256-[A-Za-z0-9+/]{43}='$/, "'sha256-HASH'")];
+  }));
 }
 
 async function main() {
@@ -425,6 +478,7 @@ async function main() {
   const wire = loads.reduce((n, f) => n + bytes(all.includes(f + ".br") ? f + ".br" : f), 0);
   assert.ok(wire <= WIRE_LIMIT, `the page's files, compressed, are ${wire} bytes, over ${WIRE_LIMIT}`);
   assert.deepStrictEqual(files.filter((f) => /jspi|\.map$|\.symbols$|dosbox-x/.test(f)), []);
+  assert.deepStrictEqual(policy(), STRICT, "the page's Content-Security-Policy");
 
   const browser = await launch(BROWSER);
   try {

@@ -1,19 +1,22 @@
 // SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
-// The page served by scripts/web's own server, in headless chromium or
-// firefox, on a first visit, after the site has changed, and with the
-// server gone:
+// The page over a returning visitor's visits, in headless chromium or
+// firefox, served by scripts/web's own server:
 //
 //     node test_visits.js SITE_DIR chromium|firefox
 //
 // The first visit gets every file it loads compressed where the site has
 // a copy (the wasm as brotli, typed application/wasm), asks for each
-// once, and leaves the site to the service worker, in a cache named as
-// sw.js names it. Then the server serves a changed site (its autoexec
-// says so first): the next visit brings the new worker, whose cache
-// replaces the old, and the one after it shows the change. Then the
-// server ends, and the page, reloaded with no network at all, comes to
-// the usage text again.
+// once, draws DOS's text and leaves the site to the service worker, in a
+// cache named by the site's address and its build. A text that comes
+// damaged is not kept. Then the server serves a changed site (its
+// autoexec says so first): the reload after the change shows it, drawn,
+// with every file asked for the changed site's, and its worker's cache
+// replaces the old. Then the server ends, and a visit in the same tab,
+// with no network at all, shows the changed site again. Two builds
+// served under one origin each start offline after a visit to both; and
+// a wasm that came damaged, then was mended, starts DOS on the next
+// reload, though the browser kept the damaged one.
 "use strict";
 
 const assert = require("assert");
@@ -21,44 +24,88 @@ const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { serveByScript, launch, transcript } = require("../../tools/browser/browser");
+const { serve, serveByScript, siteName, waitForScreen, launch, transcript, status } =
+  require("../../tools/browser/browser");
 
 const [SITE, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
 const READY = "  NWSIM /LIST\n"; // the last line of the list to try
 const CHANGED = "A changed site.\n";
-const FILES_PY = path.join(__dirname, "..", "..", "web", "files.py");
+const ROOT = path.join(__dirname, "..", "..");
 
-const usage = (page) => page.waitForFunction(
-  (ready) => document.getElementById("transcript").textContent.includes(ready),
-  { timeout: LIMIT_MS, polling: 50 }, READY).catch(async (e) =>
-  assert.fail(`no usage text (${e.message}): ${JSON.stringify(await transcript(page))}`));
+// The usage text and the list to try, in the transcript and drawn on
+// the DOS screen.
+async function usage(page) {
+  await page.waitForFunction(
+    (ready) => document.getElementById("transcript").textContent.includes(ready),
+    { timeout: LIMIT_MS, polling: 50 }, READY).catch(async (e) =>
+    assert.fail(`no usage text (${e.message}): ${JSON.stringify(await transcript(page))}, ` +
+                `status: ${await status(page)}`));
+  await waitForScreen(page);
+}
 
-const cacheOf = (site) =>
-  /^const CACHE = "([^"]+)";$/m.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1];
+// The names of the caches the page's origin holds, once they are want.
+const cachesAre = (page, want) => page.waitForFunction(async (want) =>
+  JSON.stringify(await caches.keys()) === JSON.stringify(want),
+  { timeout: LIMIT_MS, polling: 100 }, want.sort()).catch(async (e) =>
+  assert.fail(`the caches are ${JSON.stringify(await page.evaluate(() => caches.keys()))}, ` +
+              `not ${JSON.stringify(want)} (${e.message})`));
 
+// The cache of the build in site, served at url.
+const cacheOf = (site, url) => "peltrax " + url + " " +
+  /^const BUILD = "([^"]+)";$/m.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1];
 
-// A copy of the site whose autoexec first says CHANGED, with its list of
-// files and worker made again; the copies of the files that changed are
-// left out, so they go as they are.
+const temporary = (name) => fs.mkdtempSync(path.join(os.tmpdir(), `peltrax-${name}-`));
+
+// The site made again, as the build makes it, from the page's sources
+// and the site's dosbox.conf with an autoexec that first says CHANGED.
 function changedSite() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "peltrax-changed-"));
-  fs.cpSync(SITE, dir, { recursive: true });
-  const conf = path.join(dir, "dosbox.conf");
-  fs.writeFileSync(conf, fs.readFileSync(conf, "utf8")
+  const page = temporary("changed-page");
+  const dir = temporary("changed");
+  const conf = path.join(page, "dosbox.conf");
+  fs.writeFileSync(conf, fs.readFileSync(path.join(SITE, siteName(SITE, "dosbox.conf")), "utf8")
     .replace("@echo off\n", `@echo off\necho ${CHANGED.trim()}\n`));
-  for (const f of ["dosbox.conf", "files.js", "sw.js"])
-    for (const ext of [".br", ".gz"]) fs.rmSync(path.join(dir, f + ext));
-  execFileSync("python3", [FILES_PY, dir, path.join(__dirname, "..", "..", "web", "sw.js")]);
+  const programs = ["PELTRAX.COM", "NWSIM.COM"].map((name) => {
+    fs.copyFileSync(path.join(SITE, siteName(SITE, name)), path.join(page, name));
+    return path.join(page, name);
+  });
+  const web = path.join(ROOT, "web");
+  const modules = fs.readdirSync(web).filter((f) => f.endsWith(".js") && f !== "sw.js")
+    .sort((a, b) => (b === "main.js") - (a === "main.js")).map((f) => path.join(web, f));
+  execFileSync("python3", [path.join(web, "site.py"), "--site", dir,
+    "--stage", path.join(page, "stage"), "--page", web, "--conf", conf,
+    "--emulators", path.join(ROOT, "node_modules", "emulators"),
+    "--license", path.join(ROOT, "LICENSE"), "--sources", path.join(SITE, "SOURCES.ZIP"),
+    "--version", "1.1", "--esbuild", path.join(ROOT, "node_modules", ".bin", "esbuild"),
+    "--brotli", "brotli", "--gzip", "gzip", "--programs", ...programs, "--modules", ...modules]);
+  fs.rmSync(page, { recursive: true, force: true });
   return dir;
 }
 
-async function main() {
-  const changed = changedSite();
+// A copy of the site with bytes of one file changed, sent as they are,
+// and dated days ago, as a host's file is that a browser may keep a while
+// (a tenth of its age) on its own.
+function damagedSite(name) {
+  const dir = temporary("damaged");
+  fs.cpSync(SITE, dir, { recursive: true });
+  const file = path.join(dir, name);
+  const bytes = fs.readFileSync(file);
+  for (let i = bytes.length >> 2; i < Math.min(bytes.length, (bytes.length >> 2) + 4096); i++)
+    bytes[i] ^= 0xff;
+  fs.writeFileSync(file, bytes);
+  const days = new Date(Date.now() - 10 * 86400000);
+  fs.utimesSync(file, days, days);
+  for (const ext of [".br", ".gz"]) fs.rmSync(file + ext, { force: true });
+  return dir;
+}
+
+const text = (page, name) => page.evaluate(async (name) => (await fetch(name)).text(), name);
+
+async function returning(browser, changed) {
+  const damaged = damagedSite("LICENSE.txt");
   const server = await serveByScript(SITE);
-  const browser = await launch(BROWSER);
+  const page = await browser.newPage();
   try {
-    const page = await browser.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
     const answers = new Map();
@@ -66,7 +113,7 @@ async function main() {
 
     await page.goto(server.url);
     await usage(page);
-    const wasm = answers.get("/emulators/wdosbox.wasm");
+    const wasm = answers.get("/" + siteName(SITE, "emulators/wdosbox.wasm"));
     assert.ok(wasm, "the page asked for the wasm");
     assert.deepStrictEqual([wasm["content-encoding"], wasm["content-type"], wasm.vary],
                            ["br", "application/wasm", "Accept-Encoding"]);
@@ -77,31 +124,111 @@ async function main() {
     assert.deepStrictEqual(asked.filter((r, i) => asked.indexOf(r) !== i), [],
                            `nothing asked twice: ${asked.join(", ")}`);
     assert.ok(asked.every((r) => r.endsWith(" 200")), asked.join(", "));
-    await page.waitForFunction(async (want) =>
-      JSON.stringify(await caches.keys()) === JSON.stringify(want),
-      { timeout: LIMIT_MS, polling: 100 }, [cacheOf(SITE)]);
+    await cachesAre(page, [cacheOf(SITE, server.url)]);
 
-    // A changed site: the visit after the one that finds it shows it.
+    // A text is kept only as the site has it.
+    const whole = fs.readFileSync(path.join(SITE, "LICENSE.txt"), "utf8");
+    server.swap(damaged);
+    assert.notStrictEqual(await text(page, "LICENSE.txt"), whole, "served damaged");
+    server.swap(SITE);
+    assert.strictEqual(await text(page, "LICENSE.txt"), whole, "not kept damaged");
+
+    // A changed site: the reload after the change shows it, every file
+    // of it the changed site's.
     server.swap(changed);
-    await page.reload();
-    await usage(page);
-    await page.waitForFunction(async (want) =>
-      JSON.stringify(await caches.keys()) === JSON.stringify(want),
-      { timeout: LIMIT_MS, polling: 100 }, [cacheOf(changed)]);
+    const before = server.requests().length;
     await page.reload();
     await usage(page);
     assert.ok((await transcript(page)).startsWith(CHANGED), await transcript(page));
+    await cachesAre(page, [cacheOf(changed, server.url)]);
+    const since = server.requests().slice(before);
+    assert.deepStrictEqual(since.filter((r) => {
+      const [, where, code] = r.split(" ");
+      return !["200", "304"].includes(code) ||
+             !fs.existsSync(path.join(changed, decodeURIComponent(where).slice(1) || "index.html"));
+    }), [], "what the visit after the change asked for is the changed site's");
 
+    // With no server, a visit in the same tab starts the changed site.
     await server.close();
-    await page.reload();
+    await page.goto(server.url);
     await usage(page);
     assert.ok((await transcript(page)).startsWith(CHANGED), await transcript(page));
     assert.deepStrictEqual(errors, []);
+    return asked.length;
+  } finally {
+    await page.close();
+    await server.close().catch(() => {});
+    fs.rmSync(damaged, { recursive: true, force: true });
+  }
+}
+
+// Two builds under one origin, /two/a/ and /two/b/, each visited once:
+// each starts with no server, as its own.
+async function twoSites(browser, changed) {
+  const dir = temporary("two");
+  fs.symlinkSync(path.resolve(SITE), path.join(dir, "a"));
+  fs.symlinkSync(path.resolve(changed), path.join(dir, "b"));
+  const { server, url } = await serve(dir, "two");
+  const page = await browser.newPage();
+  try {
+    const kept = [];
+    for (const [name, site] of [["a", SITE], ["b", changed]]) {
+      await page.goto(url + name + "/");
+      await usage(page);
+      await page.waitForFunction(() => navigator.serviceWorker.controller,
+                                 { timeout: LIMIT_MS, polling: 50 });
+      kept.push(cacheOf(site, url + name + "/"));
+      await cachesAre(page, [...kept]);
+    }
+    server.close();
+    server.closeAllConnections();
+    for (const [name, first] of [["a", "NWSIM installed"], ["b", CHANGED]]) {
+      await page.goto(url + name + "/");
+      await usage(page);
+      assert.ok((await transcript(page)).startsWith(first), `${name}: ${await transcript(page)}`);
+    }
+  } finally {
+    await page.close();
+    server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// A wasm that comes damaged, asked for twice: the status says so. Mended
+// on the server, the next reload starts DOS, though the browser keeps
+// the damaged copy, which may be kept for good as its name says.
+async function mended(browser) {
+  const wasm = siteName(SITE, "emulators/wdosbox.wasm");
+  const damaged = damagedSite(wasm);
+  const server = await serveByScript(damaged);
+  const page = await browser.newPage();
+  try {
+    await page.goto(server.url);
+    await page.waitForFunction((want) =>
+      document.getElementById("status").textContent.startsWith(want),
+      { timeout: LIMIT_MS, polling: 50 }, `${wasm} did not load: it came damaged twice`)
+      .catch(async (e) => assert.fail(`status: ${await status(page)} (${e.message})`));
+    server.swap(SITE);
+    await page.reload();
+    await usage(page);
+  } finally {
+    await page.close();
+    await server.close();
+    fs.rmSync(damaged, { recursive: true, force: true });
+  }
+}
+
+async function main() {
+  const changed = changedSite();
+  const browser = await launch(BROWSER);
+  try {
+    const asked = await returning(browser, changed);
+    await twoSites(browser, changed);
+    await mended(browser);
     console.log(`visits in ${BROWSER}: the first compressed, each file asked once ` +
-                `(${asked.length}); a changed site after one more; then no server`);
+                `(${asked}); a changed site at once, whole; offline; two sites; a wasm mended`);
   } finally {
     await browser.close();
-    await server.close().catch(() => {});
     fs.rmSync(changed, { recursive: true, force: true });
   }
 }

@@ -1,42 +1,97 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
-"""scripts/web serves build/web, a file's compressed copy in its stead to
-a browser that accepts it, or says in one line that it cannot have the
-port: run from a copy of it, and of scripts/configure, with stand-ins
-for scripts/deps and cmake,
-over a site of a few files."""
+"""scripts/web serves build/web through web/serve.py, or says in one line
+that it cannot have the port: run from a copy of it, of scripts/configure
+and of web/serve.py, with stand-ins for scripts/deps and cmake, over a
+site of a few files. The server itself answers a table of requests over
+such a site: each file, or its compressed copy in its stead to a browser
+that accepts it, with how long it may be kept, 304 while it is the same,
+and nothing else (no folder listing, nothing out of the site); one log
+line a request, no traceback for a client that hangs up, and a
+connection that says nothing closed."""
 
+import contextlib
+import http.client
+import importlib.util
+import io
 import os
+import shutil
 import signal
 import socket
 import subprocess
 import tempfile
+import threading
+import time
 import unittest
 import urllib.request
 
-SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                       "scripts")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SERVE = os.path.join(ROOT, "web", "serve.py")
 SITE = {"index.html": b"<!DOCTYPE html>\n<title>page</title>\n",
+        "index.html.br": b"index as brotli",
+        "page.0123abcd.js": b"// named by its content\n",
         "emulators/x.js": b"// a script\n",
         # Stand-ins for a file's compressed copies: the server sends
         # them as they are.
         "emulators/x.wasm": b"\0asm plain",
         "emulators/x.wasm.br": b"as brotli",
         "emulators/x.wasm.gz": b"as gzip"}
-# What a browser accepts, and the copy it gets with its Content-Encoding.
-CODINGS = [
-    ("gzip, deflate, br, zstd", "emulators/x.wasm.br", "br"),
-    ("gzip, deflate", "emulators/x.wasm.gz", "gzip"),
-    ("br;q=0, gzip", "emulators/x.wasm.gz", "gzip"),
-    ("BR;Q=0.5", "emulators/x.wasm.br", "br"),
-    ("identity", "emulators/x.wasm", None),
-    (None, "emulators/x.wasm", None),
-]
 USAGE = "web: the port is a number from 0 to 65535: scripts/web [PORT]\n"
 # The server is on loopback: asked directly, whatever proxy the
 # environment names.
 urlopen = urllib.request.build_opener(urllib.request.ProxyHandler({})).open
+KEPT = "public, max-age=31536000, immutable"
+WASM = ("application/wasm", "no-cache", "Accept-Encoding")
+
+# A request (path, Accept-Encoding) and the answer: status, body (None:
+# the server's text for a missing file), Content-Encoding, Content-Type,
+# Cache-Control, Vary.
+CASES = [
+    ("/", None, 200, SITE["index.html"], None, "text/html; charset=utf-8", "no-cache",
+     "Accept-Encoding"),
+    ("/index.html", "gzip, br", 200, SITE["index.html.br"], "br",
+     "text/html; charset=utf-8", "no-cache", "Accept-Encoding"),
+    ("/page.0123abcd.js", "br", 200, SITE["page.0123abcd.js"], None,
+     "text/javascript; charset=utf-8", KEPT, None),
+    # Each copy in its file's stead, by what the browser accepts.
+    ("/emulators/x.wasm", "gzip, deflate, br, zstd", 200, b"as brotli", "br", *WASM),
+    ("/emulators/x.wasm", "gzip, deflate", 200, b"as gzip", "gzip", *WASM),
+    ("/emulators/x.wasm", "br;q=0, gzip", 200, b"as gzip", "gzip", *WASM),
+    ("/emulators/x.wasm", "BR;Q=0.5", 200, b"as brotli", "br", *WASM),
+    ("/emulators/x.wasm", "*;q=0, br", 200, b"as brotli", "br", *WASM),
+    ("/emulators/x.wasm", "br;q=0, *", 200, b"as gzip", "gzip", *WASM),
+    ("/emulators/x.wasm", "identity", 200, b"\0asm plain", None, *WASM),
+    ("/emulators/x.wasm", None, 200, b"\0asm plain", None, *WASM),
+    # A copy asked for by its own name is what it is.
+    ("/index.html.br", "br", 200, b"index as brotli", None, "application/octet-stream",
+     "no-cache", None),
+    ("/emulators/x.wasm.gz", "gzip", 200, b"as gzip", None, "application/gzip",
+     "no-cache", None),
+    # No folder listing, nothing outside the site.
+    ("/emulators/", None, 404, None, None, "text/plain; charset=utf-8", None, None),
+    ("/emulators", None, 404, None, None, "text/plain; charset=utf-8", None, None),
+    ("/outside", None, 404, None, None, "text/plain; charset=utf-8", None, None),
+    ("/emulators/../../outside", None, 404, None, None, "text/plain; charset=utf-8",
+     None, None),
+    ("/%2e%2e/outside", None, 404, None, None, "text/plain; charset=utf-8", None, None),
+    ("/%00", None, 404, None, None, "text/plain; charset=utf-8", None, None),
+    ("/nothing.js", None, 404, None, None, "text/plain; charset=utf-8", None, None),
+]
+
+
+def make_site(root):
+    site = os.path.join(root, "build", "web")
+    for name, data in SITE.items():
+        path = os.path.join(site, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    # A file beside the site, which a symlink planted in it leads to.
+    with open(os.path.join(root, "outside"), "wb") as f:
+        f.write(b"not the site's\n")
+    os.symlink(os.path.join(root, "outside"), os.path.join(site, "outside"))
+    return site
 
 
 class ScriptsWeb(unittest.TestCase):
@@ -47,23 +102,17 @@ class ScriptsWeb(unittest.TestCase):
         bin_dir = os.path.join(tmp.name, "bin")
         os.makedirs(scripts)
         os.makedirs(bin_dir)
-        # scripts/web and the scripts/configure it calls, as they are.
-        stand_ins = {}
-        for name in ("web", "configure"):
-            with open(os.path.join(SCRIPTS, name)) as f:
-                stand_ins[os.path.join(scripts, name)] = f.read()
+        os.makedirs(os.path.join(tmp.name, "web"))
+        # scripts/web, the scripts/configure it calls and its server, as
+        # they are.
+        for name in ("scripts/web", "scripts/configure", "web/serve.py"):
+            shutil.copy(os.path.join(ROOT, name), os.path.join(tmp.name, name))
         for path in (os.path.join(scripts, "deps"),
                      os.path.join(bin_dir, "cmake")):
-            stand_ins[path] = "#!/bin/sh\nexit 0\n"
-        for path, text in stand_ins.items():
             with open(path, "w") as f:
-                f.write(text)
+                f.write("#!/bin/sh\nexit 0\n")
             os.chmod(path, 0o755)
-        for name, data in SITE.items():
-            path = os.path.join(tmp.name, "build", "web", name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
+        make_site(tmp.name)
         self.script = os.path.join(scripts, "web")
         self.env = dict(os.environ,
                         PATH=bin_dir + os.pathsep + os.environ["PATH"])
@@ -102,25 +151,114 @@ class ScriptsWeb(unittest.TestCase):
             self.assertRegex(line, r"^PELTRAX in DOSBox: http://127\.0\.0\.1:"
                              r"[1-9][0-9]*/ \(Ctrl-C ends the server\)\n$")
             url = line.split()[3]
-            for path, name in (("", "index.html"),
-                               ("emulators/x.js", "emulators/x.js")):
-                with urlopen(url + path, timeout=30) as r:
-                    self.assertEqual(r.read(), SITE[name], name)
-            for accepted, copy, coding in CODINGS:
-                asked = urllib.request.Request(url + "emulators/x.wasm")
-                if accepted:
-                    asked.add_header("Accept-Encoding", accepted)
-                with urlopen(asked, timeout=30) as r:
-                    self.assertEqual(
-                        (r.read(), r.headers["Content-Encoding"],
-                         r.headers["Content-Type"], r.headers["Vary"]),
-                        (SITE[copy], coding, "application/wasm",
-                         "Accept-Encoding"), accepted)
+            with urlopen(url, timeout=30) as r:
+                self.assertEqual(r.read(), SITE["index.html"])
         finally:
             server.send_signal(signal.SIGINT)
             out, err = server.communicate(timeout=30)
         self.assertEqual((server.returncode, out), (0, ""))
-        self.assertNotIn("Traceback", err)
+        self.assertRegex(err, r'^127\.0\.0\.1 - - \[[^]]+\] "GET / HTTP/1\.1" 200 -\n$')
+
+
+def load_server():
+    spec = importlib.util.spec_from_file_location("serve", SERVE)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class Server(unittest.TestCase):
+    """web/serve.py's server, in this process, closing idle connections
+    after IDLE_S; what it logs is read from standard error."""
+
+    IDLE_S = 1
+
+    def setUp(self):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        self.site = make_site(tmp.name)
+        self.log = io.StringIO()
+        stderr = contextlib.redirect_stderr(self.log)
+        stderr.__enter__()
+        self.addCleanup(stderr.__exit__, None, None, None)
+        server = load_server().make_server(self.site, 0, idle=self.IDLE_S)
+        self.port = server.server_port
+        thread = threading.Thread(target=server.serve_forever)
+        thread.start()
+        self.addCleanup(thread.join)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+
+    def connect(self):
+        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
+
+    def get(self, path, headers=None, method="GET", connection=None):
+        c = connection or self.connect()
+        c.request(method, path, headers=headers or {})
+        r = c.getresponse()
+        body = r.read()
+        if not connection:
+            c.close()
+        return r, body
+
+    def test_each_request_gets_its_file_or_404(self):
+        c = self.connect()  # one connection, kept for every request
+        self.addCleanup(c.close)
+        for path, accepted, status, body, coding, kind, cache, vary in CASES:
+            with self.subTest(path=path, accepted=accepted):
+                r, got = self.get(path, {"Accept-Encoding": accepted} if accepted else {},
+                                  connection=c)
+                self.assertEqual(
+                    (r.status, got, r.getheader("Content-Encoding"),
+                     r.getheader("Content-Type"), r.getheader("Cache-Control"),
+                     r.getheader("Vary")),
+                    (status, b"Not found\n" if body is None else body, coding, kind,
+                     cache, vary))
+        lines = self.log.getvalue().splitlines()
+        self.assertEqual([l.split('"')[1:] for l in lines],
+                         [[f"GET {p} HTTP/1.1", f" {s} -"] for p, _, s, *_ in CASES],
+                         "one line a request")
+
+    def test_head_and_304_for_each_coding(self):
+        for accepted in ("br", "gzip", "identity"):
+            with self.subTest(accepted=accepted):
+                asked = {"Accept-Encoding": accepted}
+                first, body = self.get("/emulators/x.wasm", asked)
+                head, none = self.get("/emulators/x.wasm", asked, method="HEAD")
+                self.assertEqual((head.status, none, head.getheader("ETag"),
+                                  head.getheader("Content-Length")),
+                                 (200, b"", first.getheader("ETag"), str(len(body))))
+                for condition in ({"If-None-Match": first.getheader("ETag")},
+                                  {"If-Modified-Since": first.getheader("Last-Modified")}):
+                    again, nothing = self.get("/emulators/x.wasm", {**asked, **condition})
+                    self.assertEqual((again.status, nothing, again.getheader("ETag"),
+                                      again.getheader("Vary")),
+                                     (304, b"", first.getheader("ETag"), "Accept-Encoding"))
+                changed, _ = self.get("/emulators/x.wasm",
+                                      {**asked, "If-None-Match": '"another"'})
+                self.assertEqual(changed.status, 200)
+
+    def wait_for_lines(self, n):
+        for _ in range(300):
+            if len(self.log.getvalue().splitlines()) >= n:
+                return
+            time.sleep(0.1)
+
+    def test_a_client_that_hangs_up_or_goes_quiet(self):
+        for _ in range(20):  # each asks and leaves without reading
+            with socket.create_connection(("127.0.0.1", self.port)) as s:
+                s.sendall(b"GET /emulators/x.wasm HTTP/1.1\r\nHost: x\r\n\r\n")
+        self.wait_for_lines(20)
+        with socket.create_connection(("127.0.0.1", self.port)) as quiet:
+            quiet.sendall(b"GET / HTTP/1.1\r\nHo")  # and says no more
+            quiet.settimeout(30)
+            self.assertEqual(quiet.recv(100), b"", "the server closes a quiet connection")
+        r, _ = self.get("/")
+        self.assertEqual(r.status, 200)
+        self.wait_for_lines(21)
+        log = self.log.getvalue()
+        self.assertNotIn("Traceback", log)
+        self.assertEqual(len(log.splitlines()), 21, log)
 
 
 if __name__ == "__main__":

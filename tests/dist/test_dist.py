@@ -267,16 +267,19 @@ class Contents(unittest.TestCase):
                      "version 2",
                      "https://github.com/js-dos/emulators,",
                      "https://github.com/js-dos/dosbox.",
-                     "emulators/wdosbox.wasm (the package's "
-                     "dist/wdosbox.wasm, unchanged)",
                      "Nothing: PELTRAX changed no file of the package.",
                      "MIT license: see LICENSE.txt"):
             self.assertIn(said, notice)
 
-        # The emulator's files as the package has them.
+        # The emulator's files as the package has them, each named by its
+        # content, as the notice names it.
         for name in ("emulators.js", "wdosbox.js", "wdosbox.wasm"):
-            self.assertEqual(read(os.path.join(out, "emulators", name)),
+            stem, ext = os.path.splitext(name)
+            [named] = [n for n in site if re.fullmatch(
+                rf"emulators/{re.escape(stem)}\.[0-9a-f]{{8}}{re.escape(ext)}", n)]
+            self.assertEqual(read(os.path.join(out, named)),
                              read(os.path.join(EMULATORS, "dist", name)), name)
+            self.assertIn(f"{named} (the package's dist/{name}, unchanged)", notice)
 
     def test_floppy_image_holds_programs_and_documentation(self):
         image = os.path.join(DIST_DIR, IMAGE)

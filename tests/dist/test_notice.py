@@ -107,18 +107,25 @@ LICENCES = {
         r"Apache-2\.0 WITH LLVM-exception",
         "LLVM Exceptions to the Apache 2.0 License"),
 }
-# The emulator files the page may ship, and the package's list of the
-# functions in each program.
+# The emulator files the page may ship, by their names in the package,
+# and the package's list of the functions in each program.
 EMULATOR_FILES = {
     "emulators/emulators.js": None,
     "emulators/wdosbox.js": None,
     "emulators/wdosbox.wasm": "wdosbox.js.symbols",
 }
-# PELTRAX's own files (files.js the build's list of the site's files,
-# SOURCES.ZIP its source),
-# and the notices.
-OWN_FILES = {"PELTRAX.COM", "NWSIM.COM", "LICENSE.txt", "NOTICE.txt",
-             "emulators/LICENSE.txt", "files.js", "SOURCES.ZIP"}
+# PELTRAX's own files (page.js the page's code, made from its modules;
+# SOURCES.ZIP its source), and the notices.
+OWN_FILES = {"index.html", "page.js", "sw.js", "dosbox.conf", "PELTRAX.COM",
+             "NWSIM.COM", "LICENSE.txt", "NOTICE.txt", "emulators/LICENSE.txt",
+             "SOURCES.ZIP"}
+# What esbuild writes into a bundle of its own code (its runtime's
+# helpers) where a module needs them: page.js, which it makes from
+# PELTRAX's modules, must carry none, or its licence would be due.
+ESBUILD_HELPERS = [b"__defProp", b"__commonJS", b"__toESM", b"__export",
+                   b"__publicField", b"__async", b"__require"]
+# A name in the site with its content's hash, NAME.HASH.EXT.
+NAMED = re.compile(r"\.[0-9a-f]{8}(?=\.[^./]+$)")
 # Where the notice's second part, the works' entries and the licences'
 # texts, begins, and where in it the licences' texts begin.
 SECOND_PART = "The works that the emulator's files carry\n"
@@ -139,10 +146,9 @@ def site_files():
                   for d, _, files in os.walk(WEB_DIR) for f in files)
 
 
-def own_page_files():
-    """The page's own sources, which the site holds under their names."""
-    web = os.path.join(SOURCE, "web")
-    return {n for n in os.listdir(web) if n.endswith((".html", ".js", ".conf"))}
+def plain(name):
+    """A site file's own name, without its content's hash."""
+    return NAMED.sub("", name)
 
 
 def served(name):
@@ -202,8 +208,8 @@ def heads(heading, work):
 
 def emulator_files():
     """The emulator files the site ships, by the names the page loads."""
-    return sorted({re.sub(r"\.(br|gz)$", "", n) for n in site_files()
-                   if n.startswith("emulators/")} - OWN_FILES)
+    return sorted(n for n in {re.sub(r"\.(br|gz)$", "", n) for n in site_files()
+                              if n.startswith("emulators/")} if plain(n) not in OWN_FILES)
 
 
 class Notice(unittest.TestCase):
@@ -219,7 +225,7 @@ class Notice(unittest.TestCase):
         cls.shipped = emulator_files()
         cls.all_carried = set()
         for name in cls.shipped:
-            if name in EMULATOR_FILES:
+            if plain(name) in EMULATOR_FILES:
                 cls.all_carried.update(cls.carried(name))
 
     @staticmethod
@@ -228,23 +234,23 @@ class Notice(unittest.TestCase):
         program's symbols are the package's list for its own file, so
         they count only while the site's copy is that file unchanged."""
         data = [served(name)[1]]
-        symbols = EMULATOR_FILES[name]
+        symbols = EMULATOR_FILES[plain(name)]
         if symbols:
             assert data[0] == read(os.path.join(PACKAGE, os.path.basename(
-                name))), name + " is not the package's file"
+                plain(name)))), name + " is not the package's file"
             data.append(read(os.path.join(PACKAGE, symbols)))
         return sorted(w for w, marks in WORKS.items()
                       if any(m in d for m in marks for d in data))
 
     def test_every_file_of_the_site_is_known(self):
-        known = OWN_FILES | own_page_files() | set(EMULATOR_FILES)
+        known = OWN_FILES | set(EMULATOR_FILES)
         for name in site_files():
             with self.subTest(name):
-                self.assertIn(served(name)[0], known,
+                self.assertIn(plain(served(name)[0]), known,
                               "a file the notice's table does not know")
 
     def test_each_emulator_file_lists_the_works_it_carries(self):
-        self.assertIn("emulators/emulators.js", self.shipped)
+        self.assertIn("emulators/emulators.js", map(plain, self.shipped))
         self.assertEqual(sorted(self.lists), self.shipped,
                          "the notice lists a file the site does not ship, "
                          "or none for one it ships")
@@ -286,6 +292,11 @@ class Notice(unittest.TestCase):
                     self.assertIn(text, self.licence_texts)
         self.assertLessEqual(headings, set(LICENCES), "a text the table "
                              "does not know")
+
+    def test_the_page_code_carries_nothing_of_esbuild(self):
+        [code] = [n for n in site_files() if plain(n) == "page.js"]
+        data = served(code)[1]
+        self.assertEqual([h for h in ESBUILD_HELPERS if h in data], [])
 
     def test_the_package_its_licence_and_the_change_are_stated(self):
         notice = words(self.notice)

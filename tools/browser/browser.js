@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 // What the browser tests and the load report share: a static server for
 // the site, scripts/web's own server, a slow line in front of either,
-// Debian's chromium or firefox found and started headless, and typing a
-// command line on the page's DOS screen.
+// Debian's chromium or firefox found and started headless, the site's
+// names of its files, the DOS screen's lit pixels, and typing a command
+// line on the page's DOS screen.
 "use strict";
 
+const assert = require("assert");
 const { spawn } = require("child_process");
 const fs = require("fs");
 const http = require("http");
@@ -26,16 +28,21 @@ const CODINGS = [["br", ".br"], ["gzip", ".gz"]];
 // that accepts it, br first, as scripts/web sends it. Options: hidden,
 // site paths to answer 404, as if missing; head, the status to answer
 // every HEAD with (a server that refuses HEAD: 405); held, a site path
-// whose second half waits until release() is called; plain, to send
-// every file as it is, as a server that knows nothing of the copies.
-function serve(dir, prefix, { hidden = [], head = 200, held = null, plain = false } = {}) {
+// whose second half waits until release() is called; cut, site paths
+// whose answer breaks off halfway; damaged, site paths sent as they are
+// with bytes in their middle changed; headers, more headers for every
+// answer; plain, to send every file as it is, as a server that knows
+// nothing of the copies.
+function serve(dir, prefix, { hidden = [], head = 200, held = null, cut = [], damaged = [],
+                              headers = {}, plain = false } = {}) {
   const log = { loaded: [], served: [], refused: [], coding: {} };
   let release;
   const released = new Promise((resolve) => { release = resolve; });
   const server = http.createServer(async (req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
-    const rel = decodeURIComponent(url.pathname).slice(prefix.length + 2);
-    const file = path.join(dir, rel || "index.html");
+    let rel = decodeURIComponent(url.pathname).slice(prefix.length + 2);
+    if (rel === "" || rel.endsWith("/")) rel += "index.html";
+    const file = path.join(dir, rel);
     const inside = url.pathname.startsWith(`/${prefix}/`) &&
                    !rel.split("/").includes("..");
     if (!inside || hidden.includes(rel) || !fs.existsSync(file) ||
@@ -44,22 +51,29 @@ function serve(dir, prefix, { hidden = [], head = 200, held = null, plain = fals
       res.writeHead(404).end();
       return;
     }
-    log.served.push(rel || "index.html");
+    log.served.push(rel);
     if (req.method === "HEAD" && head !== 200) {
       res.writeHead(head).end();
       return;
     }
-    if (req.method === "GET") log.loaded.push(rel || "index.html");
+    if (req.method === "GET") log.loaded.push(rel);
     const accepted = req.headers["accept-encoding"] || "";
-    const [coding, copy] = plain ? [] : CODINGS.find(([c, ext]) =>
+    const [coding, copy] = plain || damaged.includes(rel) ? [] : CODINGS.find(([c, ext]) =>
       new RegExp(`\\b${c}\\b(?!;q=0(\\.0*)?\\b)`).test(accepted) && fs.existsSync(file + ext)) || [];
-    log.coding[rel || "index.html"] = coding || "identity";
-    const body = fs.readFileSync(copy ? file + copy : file);
+    log.coding[rel] = coding || "identity";
+    const body = Buffer.from(fs.readFileSync(copy ? file + copy : file));
+    if (damaged.includes(rel))
+      for (let i = body.length >> 2; i < Math.min(body.length, (body.length >> 2) + 4096); i++)
+        body[i] ^= 0xff;
     res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] ||
                                          "application/octet-stream",
                          "Content-Length": body.length, "Vary": "Accept-Encoding",
-                         ...(coding ? { "Content-Encoding": coding } : {}) });
+                         ...(coding ? { "Content-Encoding": coding } : {}), ...headers });
     if (req.method === "HEAD") return res.end();
+    if (cut.includes(rel)) {
+      res.write(body.subarray(0, body.length >> 1), () => res.destroy());
+      return;
+    }
     if (rel === held) {
       res.write(body.subarray(0, body.length >> 1));
       await released;
@@ -71,19 +85,50 @@ function serve(dir, prefix, { hidden = [], head = 200, held = null, plain = fals
               url: `http://127.0.0.1:${server.address().port}/${prefix}/` })));
 }
 
+// The name in site of a file the page loads, by the file's own name:
+// the build names each by its content, NAME.HASH.EXT.
+function siteName(site, name) {
+  const { dir, name: stem, ext } = path.posix.parse(name);
+  const named = new RegExp(`^${stem}\\.[0-9a-f]{8}${ext.replace(".", "\\.")}$`);
+  const found = fs.readdirSync(path.join(site, dir)).filter((f) => named.test(f));
+  assert.strictEqual(found.length, 1, `${name} in ${site}: ${found}`);
+  return path.posix.join(dir, found[0]);
+}
+
+// The DOS screen's pixels that are lit, as the page drew them.
+function countLit(canvas) {
+  const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+  let lit = 0;
+  for (let i = 0; i < data.length; i += 4) if (data[i] || data[i + 1] || data[i + 2]) lit++;
+  return lit;
+}
+const litPixels = (page) => page.$eval("#screen", countLit);
+
+// Waits until the DOS screen shows DOS's text: the usage text and the
+// list to try light several thousand pixels.
+const SCREEN_LIT = 2000;
+async function waitForScreen(page, limitMs = 60000) {
+  try {
+    await page.waitForFunction(`(${countLit})(document.getElementById("screen")) >= ${SCREEN_LIT}`,
+                               { timeout: limitMs, polling: 100 });
+  } catch (e) {
+    throw new Error(`the DOS screen shows ${await litPixels(page)} lit pixels, ` +
+                    `not ${SCREEN_LIT} or more (${e.message})`);
+  }
+}
+
 // scripts/web's own server on a free port, serving site: the script is
-// run from a copy of the project's scripts folder in which scripts/deps
-// and cmake do nothing (the site is built), with build/web leading to
-// site. Resolves to its address, the requests it logged so far
+// run from a copy of it and of what it runs, in which scripts/deps and
+// cmake do nothing (the site is built), with build/web leading to site. Resolves to its address, the requests it logged so far
 // (requests(), each "METHOD PATH STATUS"), swap(other), which serves
 // another site from then on, and close().
 async function serveByScript(site) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "peltrax-web-"));
-  for (const dir of ["scripts", "bin", "build"]) fs.mkdirSync(path.join(root, dir));
-  // scripts/web and the scripts/configure it calls, as they are.
-  for (const name of ["web", "configure"]) {
-    const copy = path.join(root, "scripts", name);
-    fs.copyFileSync(path.join(__dirname, "..", "..", "scripts", name), copy);
+  for (const dir of ["scripts", "bin", "build", "web"]) fs.mkdirSync(path.join(root, dir));
+  // scripts/web, the scripts/configure it calls and its server, as they are.
+  for (const name of ["scripts/web", "scripts/configure", "web/serve.py"]) {
+    const copy = path.join(root, name);
+    fs.copyFileSync(path.join(__dirname, "..", "..", name), copy);
     fs.chmodSync(copy, 0o755);
   }
   for (const f of ["scripts/deps", "bin/cmake"])
@@ -200,12 +245,13 @@ function findBrowser(name) {
 }
 
 // A headless chromium or firefox with a profile of its own, which it
-// removes when closed; firefox through WebDriver BiDi. Without the
-// background-networking flags chromium reaches out to Google's hosts at
-// start (puppeteer's own preferences keep firefox from reaching out);
-// as root chromium starts only without its sandbox.
-async function launch(name = "chromium") {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `peltrax-${name}-`));
+// removes when closed, or with profile, a folder the caller keeps (as a
+// browser started again finds it); firefox through WebDriver BiDi.
+// Without the background-networking flags chromium reaches out to
+// Google's hosts at start (puppeteer's own preferences keep firefox from
+// reaching out); as root chromium starts only without its sandbox.
+async function launch(name = "chromium", { profile: kept = null } = {}) {
+  const profile = kept || fs.mkdtempSync(path.join(os.tmpdir(), `peltrax-${name}-`));
   const options = { browser: name === "chromium" ? "chrome" : name,
                     executablePath: findBrowser(name), headless: true,
                     userDataDir: profile };
@@ -224,7 +270,7 @@ async function launch(name = "chromium") {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    if (!kept) fs.rmSync(profile, { recursive: true, force: true });
   };
   return browser;
 }
@@ -253,5 +299,5 @@ async function waitForTranscript(page, text, limitMs, stop) {
   }
 }
 
-module.exports = { serve, serveByScript, line, launch, typeLine, transcript, status,
-                   waitForTranscript };
+module.exports = { serve, serveByScript, siteName, litPixels, waitForScreen, line, launch,
+                   typeLine, transcript, status, waitForTranscript };

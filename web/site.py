@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
+# SPDX-License-Identifier: MIT
+"""Makes the browser page's site.
+
+    site.py --site DIR --stage DIR --page DIR --conf FILE
+            --emulators PACKAGE --license FILE --sources ZIP
+            --version VERSION --esbuild EXE --brotli EXE --gzip EXE
+            --programs COM... --modules JS...
+
+SITE ends up holding exactly:
+- the files the page loads, each named by its content (the first
+  HASH_DIGITS hex digits of its SHA-256 before its extension, so that a
+  name always means the same bytes): the DOS PROGRAMs, CONF as
+  dosbox.conf, the package's emulator files in emulators/, unchanged,
+  and page.js, the page's code: its MODULES, main.js first, made one
+  classic script by esbuild, with site.js, written beside them in
+  STAGE, which gives each of these files by its own name with its name
+  in the site, its size and its SHA-256;
+- index.html from PAGE's, with those names in place of the plain ones
+  (each must stand there, as the page asks for every file at once) and
+  the SHA-256 of its <style> (the one at a line's start) in place of
+  '/*STYLE*/' in its Content-Security-Policy;
+- LICENSE.txt (PELTRAX's licence), SOURCES.ZIP (its source), NOTICE.txt
+  from PAGE's notice.txt.in (each @NAME@ replaced: VERSION, the
+  package's fields, and any file of the page by its own name) followed
+  by third-party.txt, and emulators/LICENSE.txt, the package's licence;
+- sw.js, the service worker, from PAGE's, with every file above but
+  SOURCES.ZIP as [path, SHA-256] in place of its [/*FILES*/] and a hash
+  of them and of the worker in place of its "/*BUILD*/": a site that
+  changes in any byte has a worker of other bytes, which the browser
+  installs anew;
+- beside each file of a COMPRESSED kind its copies made by brotli -q 11
+  (.br) and gzip -9 -n (.gz), which store no name or time.
+
+The same inputs give the same bytes.
+"""
+
+import argparse
+import base64
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HASH_DIGITS = 8
+# What a server may send compressed: all but the source's zip, which
+# would not shrink.
+COMPRESSED = (".html", ".js", ".wasm", ".conf", ".txt", ".COM")
+EMULATOR_FILES = ("emulators.js", "wdosbox.js", "wdosbox.wasm")
+
+
+def fail(message):
+    sys.exit(f"site.py: {message}")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def sha256(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def content_name(name, data):
+    stem, ext = os.path.splitext(name)
+    return f"{stem}.{sha256(data)[:HASH_DIGITS]}{ext}"
+
+
+def bundle(args, named):
+    """page.js: the page's modules and site.js, made one by esbuild, in
+    STAGE/web, so that the bundle names each module as web/NAME."""
+    shutil.rmtree(args.stage, ignore_errors=True)
+    modules = os.path.join(args.stage, "web")
+    os.makedirs(modules)
+    for module in args.modules:
+        shutil.copy(module, modules)
+    files = {n: {"path": p, "size": len(d), "sha256": sha256(d)}
+             for n, (p, d) in named.items()}
+    with open(os.path.join(modules, "site.js"), "w", encoding="utf-8") as f:
+        f.write("// The files the page loads, by their own names: each with its "
+                "name in the site,\n// its size and its SHA-256, as the build "
+                "made them.\nexport const SITE = " +
+                json.dumps(files, indent=2) + ";\n")
+    banner = ("// SPDX-License-Identifier: MIT\n// PELTRAX's browser page: its "
+              "modules (web/ in SOURCES.ZIP), made one by esbuild.")
+    main = "web/" + os.path.basename(args.modules[0])
+    run = subprocess.run([args.esbuild, main, "--bundle", "--format=iife",
+                          "--target=es2022", "--charset=utf8",
+                          "--legal-comments=none", "--log-level=warning",
+                          f"--banner:js={banner}", "--outfile=page.js"],
+                         cwd=args.stage)
+    if run.returncode:
+        fail("esbuild could not bundle the page's modules")
+    return read(os.path.join(args.stage, "page.js"))
+
+
+def page_html(path, named):
+    html = read(path).decode("utf-8")
+    styles = re.findall(r"^<style>(.*?)</style>", html, re.S | re.M)
+    if len(styles) != 1 or html.count("'/*STYLE*/'") != 1:
+        fail(f"{path} needs one <style> and one '/*STYLE*/' in its policy")
+    digest = base64.b64encode(hashlib.sha256(styles[0].encode()).digest())
+    html = html.replace("'/*STYLE*/'", f"'sha256-{digest.decode()}'")
+    for name, (site_name, _) in named.items():
+        if f'="{name}"' not in html:
+            fail(f"{path} does not ask for {name}")
+        html = html.replace(f'="{name}"', f'="{site_name}"')
+    return html.encode("utf-8")
+
+
+def notice(args, named, package):
+    fields = {"VERSION": args.version, **{
+        "EMULATORS_" + k.upper(): str(package[k])
+        for k in ("name", "version", "license", "author")}}
+    fields["EMULATORS_REPOSITORY"] = re.sub(r"^git\+|\.git$", "",
+                                            package["repository"]["url"])
+    fields["EMULATORS_PIN"] = f"{package['name']}@{package['version']}"
+    fields.update({n: p for n, (p, _) in named.items()})
+    template = read(os.path.join(args.page, "notice.txt.in")).decode("ascii")
+
+    def field(m):
+        if m.group(1) not in fields:
+            fail(f"notice.txt.in names @{m.group(1)}@, which the site has not")
+        return fields[m.group(1)]
+
+    text = re.sub(r"@([\w./-]+)@", field, template)
+    third_party = read(os.path.join(args.page, "third-party.txt")).decode("ascii")
+    return (text + "\n\n" + third_party).encode("ascii")
+
+
+def worker(path, files):
+    text = read(path).decode("utf-8")
+    for mark in ("[/*FILES*/]", '"/*BUILD*/"'):
+        if text.count(mark) != 1:
+            fail(f"{path} has no single {mark}")
+    entries = [[p, sha256(files[p])] for p in sorted(files) if p != "SOURCES.ZIP"]
+    build = sha256(json.dumps([entries, text]).encode())[:16]
+    text = text.replace("[/*FILES*/]", "[\n" + ",\n".join(map(json.dumps, entries)) + "\n]")
+    return text.replace('"/*BUILD*/"', json.dumps(build)).encode("utf-8")
+
+
+def compress(args, path):
+    for tool, ext in ((args.brotli, ".br"), (args.gzip, ".gz")):
+        flags = ["-q", "11"] if ext == ".br" else ["-9", "-n"]
+        with open(path + ext, "wb") as out:
+            if subprocess.run([tool, *flags, "-c", path], stdout=out).returncode:
+                fail(f"could not compress {path}")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    for option in ("site", "stage", "page", "conf", "emulators", "license",
+                   "sources", "version", "esbuild", "brotli", "gzip"):
+        ap.add_argument("--" + option, required=True)
+    ap.add_argument("--programs", nargs="+", required=True)
+    ap.add_argument("--modules", nargs="+", required=True)
+    args = ap.parse_args()
+
+    dist = os.path.join(args.emulators, "dist")
+    needed = [os.path.join(dist, f) for f in EMULATOR_FILES]
+    needed += [os.path.join(args.emulators, f) for f in ("package.json", "LICENSE")]
+    for path in needed + [args.esbuild]:
+        if not os.path.isfile(path):
+            fail(f"{path} is missing: the npm packages are not installed "
+                 "(run scripts/deps)")
+    with open(os.path.join(args.emulators, "package.json"), encoding="utf-8") as f:
+        package = json.load(f)
+
+    # The files the page loads, by their own names: (name in the site, bytes).
+    named = {}
+    for name, path in ([("dosbox.conf", args.conf)] +
+                       [(os.path.basename(p), p) for p in args.programs] +
+                       [("emulators/" + f, os.path.join(dist, f)) for f in EMULATOR_FILES]):
+        data = read(path)
+        named[name] = (content_name(name, data), data)
+    code = bundle(args, named)
+    named["page.js"] = (content_name("page.js", code), code)
+
+    files = {site_name: data for site_name, data in named.values()}
+    files["index.html"] = page_html(os.path.join(args.page, "index.html"), named)
+    files["LICENSE.txt"] = read(args.license)
+    files["emulators/LICENSE.txt"] = read(os.path.join(args.emulators, "LICENSE"))
+    files["NOTICE.txt"] = notice(args, named, package)
+    files["SOURCES.ZIP"] = read(args.sources)
+    files["sw.js"] = worker(os.path.join(args.page, "sw.js"), files)
+
+    # The site folder itself stays: the build may run in it.
+    for entry in os.listdir(args.site):
+        path = os.path.join(args.site, entry)
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path)
+        else:
+            os.remove(path)
+    for name, data in sorted(files.items()):
+        path = os.path.join(args.site, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        if name.endswith(COMPRESSED):
+            compress(args, path)
+
+
+if __name__ == "__main__":
+    main()
