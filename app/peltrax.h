@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* PELTRAX: one drive-root request to the NetWare shell per run. */
 #ifndef APP_PELTRAX_H
@@ -24,8 +25,12 @@ void parse_command_line(int argc, char **argv);
 /* Prints the usage text and ends the run with status 0.  It never
  * returns, but is not declared so, and noipa keeps the compiler from
  * finding out: its callers then reach it by a jump, not by a call, 4
- * bytes fewer each in PELTRAX.COM. */
-__attribute__((noipa)) void show_usage();
+ * bytes fewer each in PELTRAX.COM.  noipa is GNU g++'s, which builds
+ * the DOS programs; a host build by another compiler goes without. */
+#if __has_attribute(noipa)
+__attribute__((noipa))
+#endif
+void show_usage();
 [[noreturn]] void report_failure(uint8_t code, const char *path);
 void report_result(RootFunction function, uint8_t code);
 

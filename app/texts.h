@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* Every text PELTRAX prints, each once, whole and exactly as printed.
  * Each %c prints BELL: the forms the programs store carry the bell

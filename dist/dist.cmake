@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 # The release in build/dist: the DOS package PELTRAX.ZIP and the floppy
 # image, made by the build (the package target, in ALL) from the built

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """Makes the release of PELTRAX from the built programs and the built
 browser page.
@@ -9,10 +10,12 @@ browser page.
     mkdist.py --source DIR --version V --out DIR --made [--web SITE]
               [--allow-dirty]
     mkdist.py --source DIR --version V --sources-only FILE
+    mkdist.py --source DIR --version V --date
 
 writes into the --out directory:
-- PELTRAX.ZIP, a DOS package: README.TXT, APPINFO\\PELTRAX.LSM,
-  BIN\\<each PROGRAM>, DOC\\PELTRAX\\ with the doc\\*.TXT files of the
+- PELTRAX.ZIP, a DOS package, which holds only folders of the install
+  target at its top: APPINFO\\PELTRAX.LSM, BIN\\<each PROGRAM>,
+  DOC\\PELTRAX\\ with dist\\README.TXT, the doc\\*.TXT files of the
   source tree and its LICENSE as LICENSE.TXT, and
   SOURCE\\PELTRAX\\SOURCES.ZIP, the source release: the files of the
   source tree's HEAD commit (git archive), with MANIFEST, the list of
@@ -31,7 +34,9 @@ PELTRAX.ZIP and peltrax.img, from SOURCES (the SOURCES.ZIP that
 --made, the dist target's step, the release whose PELTRAX.ZIP and
 peltrax.img are in --out already: the checkout is checked as above, and
 with --web the page's zip is written, its downloads the release's.
-With --sources-only, it writes SOURCES.ZIP alone, as FILE.
+With --sources-only, it writes SOURCES.ZIP alone, as FILE; with --date,
+it prints the release's date (YYYY-MM-DD, in UTC, as the LSM has it),
+for the manual page.
 
 VERSION is the project's, which the build passes as --version; it is
 written into dist/PELTRAX.LSM in place of @VERSION@, as the release's
@@ -131,9 +136,8 @@ def is_git_top(source):
 
 
 def git_sources(source):
-    """The HEAD commit of a git checkout: its time, and its files as
+    """The files of a git checkout's HEAD commit, as
     {path: (bytes, executable)}, read from git archive's tar."""
-    epoch = int(run(["git", "-C", source, "log", "-1", "--format=%ct", "HEAD"]))
     tar = run(["git", "-C", source, "archive", "--format=tar", "HEAD"])
     files = {}
     with tarfile.open(fileobj=io.BytesIO(tar)) as t:
@@ -142,7 +146,7 @@ def git_sources(source):
                 raise DistError(f"{m.name}: a link, which a DOS zip cannot hold")
             if m.isfile():
                 files[m.name] = (t.extractfile(m).read(), bool(m.mode & 0o111))
-    return epoch, files
+    return files
 
 
 def dirty_paths(source):
@@ -164,24 +168,46 @@ def dirty_paths(source):
     return paths
 
 
+def no_sources(source):
+    return DistError(f"{source} is neither a git checkout with a commit nor "
+                     f"a source release (with {MANIFEST} and {EPOCH_FILE}): "
+                     "the source archive is made from one of them")
+
+
 def release_sources(source):
-    """The source release of an unpacked one: its time stamp and the
-    files its MANIFEST names, as they are."""
+    """The files that an unpacked source release's MANIFEST names, as
+    they are."""
     try:
         names = read_file(os.path.join(source, MANIFEST)).decode().split("\n")
-        epoch = int(read_file(os.path.join(source, EPOCH_FILE)))
-    except (DistError, ValueError):
-        raise DistError(f"{source} is neither a git checkout with a commit nor "
-                        f"a source release (with {MANIFEST} and "
-                        f"{EPOCH_FILE}): the source archive is made from "
-                        "one of them") from None
+    except DistError:
+        raise no_sources(source) from None
     files = {}
     for name in filter(None, names):
         if name in (MANIFEST, EPOCH_FILE):
             continue
         path = os.path.join(source, name)
         files[name] = (read_file(path), bool(os.stat(path).st_mode & 0o100))
-    return epoch, files
+    return files
+
+
+def release_epoch(source):
+    """The release's time stamp: SOURCE_DATE_EPOCH when set, else the
+    time of a git checkout's HEAD commit, else the one that an unpacked
+    source release carries."""
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    if is_git_top(source):
+        return int(run(["git", "-C", source, "log", "-1", "--format=%ct",
+                        "HEAD"]))
+    try:
+        return int(read_file(os.path.join(source, EPOCH_FILE)))
+    except (DistError, ValueError):
+        raise no_sources(source) from None
+
+
+def release_date(epoch):
+    """The date of the time stamp epoch, in UTC, as YYYY-MM-DD."""
+    return time.strftime("%Y-%m-%d", time.gmtime(epoch))
 
 
 def source_zip(files, epoch, prefix):
@@ -203,8 +229,8 @@ def lsm(template, version, epoch):
     text = dos_text(template).decode("ascii")
     if "@VERSION@" not in text or "@DATE@" not in text:
         raise DistError(f"{template}: no @VERSION@ or no @DATE@")
-    date = time.strftime("%Y-%m-%d", time.gmtime(epoch))
-    text = text.replace("@VERSION@", version).replace("@DATE@", date)
+    text = text.replace("@VERSION@", version).replace("@DATE@",
+                                                      release_date(epoch))
     return text.encode("ascii")
 
 
@@ -256,7 +282,7 @@ def page_downloads(package, image):
     shows."""
     with zipfile.ZipFile(io.BytesIO(package)) as z:
         sources = z.read(f"SOURCE/{NAME}/{SOURCES}")
-        readme = z.read("README.TXT")
+        readme = z.read(f"DOC/{NAME}/README.TXT")
     with zipfile.ZipFile(io.BytesIO(sources)) as z:
         [changes] = [n for n in z.namelist() if n.count("/") == 1
                      and n.endswith("/CHANGELOG")]
@@ -312,11 +338,10 @@ def release_source(source, version, dirty_tree="refuse"):
     """The release's time stamp and SOURCES.ZIP, from a git
     checkout's HEAD or an unpacked source release (see check_tree)."""
     if check_tree(source, dirty_tree):
-        epoch, sources = git_sources(source)
+        sources = git_sources(source)
     else:
-        epoch, sources = release_sources(source)
-    if os.environ.get("SOURCE_DATE_EPOCH"):
-        epoch = int(os.environ["SOURCE_DATE_EPOCH"])
+        sources = release_sources(source)
+    epoch = release_epoch(source)
     return epoch, source_zip(sources, epoch, f"{NAME.lower()}-{version}/")
 
 
@@ -352,7 +377,8 @@ def dos_release(source, version, programs, archive, epoch):
     docs["LICENSE.TXT"] = dos_text(os.path.join(source, "LICENSE"))
     appinfo = lsm(os.path.join(source, "dist", f"{NAME}.LSM"), version, epoch)
 
-    entries = {"README.TXT": dos_text(os.path.join(source, "dist", "README.TXT")),
+    entries = {f"DOC/{NAME}/README.TXT":
+               dos_text(os.path.join(source, "dist", "README.TXT")),
                f"APPINFO/{NAME}.LSM": appinfo,
                f"SOURCE/{NAME}/{SOURCES}": archive}
     entries.update({f"BIN/{n}": d for n, d in bins.items()})
@@ -429,6 +455,8 @@ def main(argv=None):
     ap.add_argument("--made", action="store_true",
                     help="PELTRAX.ZIP and the image in --out are made: "
                     "check the tree and zip the page")
+    ap.add_argument("--date", action="store_true",
+                    help="print the release's date (for the manual page)")
     ap.add_argument("--web", metavar="SITE",
                     help="the built browser page, to zip whole")
     ap.add_argument("--allow-dirty", action="store_true",
@@ -437,9 +465,14 @@ def main(argv=None):
     ap.add_argument("programs", nargs="*", metavar="PROGRAM",
                     help="DOS program to ship in BIN (8.3 upper-case name)")
     args = ap.parse_args(argv)
-    if not args.sources_only and not (args.out and (args.programs or args.made)):
-        ap.error("--out and a PROGRAM are needed, unless --sources-only or --made")
+    if not (args.sources_only or args.date
+            or (args.out and (args.programs or args.made))):
+        ap.error("--out and a PROGRAM are needed, unless --sources-only, "
+                 "--made or --date")
     try:
+        if args.date:
+            print(release_date(release_epoch(args.source)))
+            return 0
         if args.sources_only:
             write_sources(args.source, args.version, args.sources_only)
             return 0

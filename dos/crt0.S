@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* Start-up of a .COM program.  DOS enters at 100h with CS = DS = ES = SS
  * = the segment of the program segment prefix and SP near the top of

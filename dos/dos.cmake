@@ -1,13 +1,54 @@
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
-# The DOS programs: sources built with the system g++ as 16-bit
-# real-mode code and linked by GNU ld into flat .COM images.
+# The DOS programs: sources built with GNU g++ as 16-bit real-mode code
+# and linked by GNU ld into flat .COM images.
 #
 # The compile and link commands are written out here, not left to
 # CMake's rules for the host, so that no flag of the host build (its
 # build type, CXXFLAGS, CFLAGS, LDFLAGS, a distribution's hardening
 # options) reaches a DOS image: the same sources give the same bytes.
+#
+# They need GNU g++ 12 or later for x86 (-m16, -Oz), PELTRAX_DOS_CXX,
+# which the host build need not be: by default the host compiler when
+# it is GNU g++ 12 or later, else g++ from the PATH.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+  set(dos_cxx ${CMAKE_CXX_COMPILER})
+else()
+  set(dos_cxx g++)
+endif()
+set(PELTRAX_DOS_CXX ${dos_cxx} CACHE STRING
+    "The DOS programs' compiler: GNU g++ 12 or later for x86, a path or a name on the PATH")
+# Stops the configure, in one line, unless the compiler is one.
+function(dos_check_compiler)
+  # What it is, from the macros it predefines.
+  execute_process(COMMAND ${PELTRAX_DOS_CXX} -dM -E -x c++ /dev/null
+                  RESULT_VARIABLE failed OUTPUT_VARIABLE macros ERROR_QUIET)
+  string(REGEX MATCH "#define __GNUC__ ([0-9]+)" major "${macros}")
+  set(major ${CMAKE_MATCH_1})
+  if(failed OR NOT macros)
+    set(is "cannot be run")
+  elseif(NOT major OR macros MATCHES "#define __clang__ ")
+    set(is "is not GNU g++")
+  elseif(major LESS 12)
+    set(is "is g++ ${major}")
+  elseif(NOT macros MATCHES "#define __(x86_64|i386)__ ")
+    set(is "is not for x86")
+  else()
+    return()
+  endif()
+  # The leading blank keeps the message on one line.
+  message(FATAL_ERROR " the DOS programs need GNU g++ 12 or later for x86, and "
+                      "PELTRAX_DOS_CXX (${PELTRAX_DOS_CXX}) ${is}: set "
+                      "PELTRAX_DOS_CXX to one, or configure with -DPELTRAX_DOS=OFF")
+endfunction()
+dos_check_compiler()
+# GNU objcopy, of the binutils that the compiler links with, which makes
+# the flat image from the link.
+find_program(PELTRAX_DOS_OBJCOPY objcopy REQUIRED
+             DOC "GNU objcopy, for the DOS programs' images")
 
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+execute_process(COMMAND ${PELTRAX_DOS_CXX} -print-file-name=include
                 OUTPUT_VARIABLE DOS_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 # With LTO, code generation happens again at link time, so the link
@@ -24,7 +65,7 @@ set(DOS_CODE_FLAGS
     -mpreferred-stack-boundary=2 -malign-data=abi -ffunction-sections
     -fdata-sections -fno-ree -fno-tree-loop-ivcanon
     --param=min-pagesize=0 -fno-exceptions -fno-rtti -fno-threadsafe-statics
-    -std=gnu++17 -Wall -Wextra -Werror
+    -std=gnu++17 ${PELTRAX_WARNINGS}
     "-DPELTRAX_VERSION=\"${PROJECT_VERSION}\"")
 # With LTO the program's code comes out in one section, with no routine
 # set apart as rarely run, so that a jump from one to another can be
@@ -58,7 +99,7 @@ function(dos_library name)
     add_custom_command(
       OUTPUT ${obj}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.obj
-      COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${DOS_INCLUDES}
+      COMMAND ${PELTRAX_DOS_CXX} ${flags} ${DOS_INCLUDES}
               -MD -MF ${obj}.d -c ${src} -o ${obj}
       DEPENDS ${src}
       DEPFILE ${obj}.d
@@ -91,12 +132,12 @@ function(dos_program name)
   add_custom_command(
     OUTPUT ${P_IMAGE} ${base}.ELF
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${CMAKE_CXX_COMPILER} ${flags} -nostdlib -static
+    COMMAND ${PELTRAX_DOS_CXX} ${flags} -nostdlib -static
             -Wl,-m,elf_i386,--gc-sections,--build-id=none,--no-warn-rwx-segments
             -Wl,--defsym,dos_main=${P_ENTRY}
             -Wl,-T,${P_LINK_SCRIPT},-Map,${base}.MAP
             -o ${base}.ELF ${objects}
-    COMMAND ${CMAKE_OBJCOPY} -O binary ${base}.ELF ${P_IMAGE}
+    COMMAND ${PELTRAX_DOS_OBJCOPY} -O binary ${base}.ELF ${P_IMAGE}
     DEPENDS ${objects} ${P_LINK_SCRIPT}
     COMMAND_EXPAND_LISTS
     COMMENT "Linking ${name}.COM"

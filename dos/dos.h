@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The DOS runtime's own calls, beyond the C library. */
 #ifndef DOS_DOS_H

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* intcall: loads the register block at EAX into the CPU, issues
  * INT 21h and stores every register and the carry back into it.  The

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The end of a program that stays resident, for DOS.  Called from C++
  * built with -mregparm=3: arguments in EAX, EDX, ECX, 32-bit return

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* A .COM image: one segment, loaded at offset 100h after the program
  * segment prefix.  .bss is cleared by the start-up code; .noinit holds

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The 8086 register block of an INT 21h call: loaded into the CPU by
  * intcall and filled with what the interrupt gave back.  The assembly

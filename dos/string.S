@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The C string calls, for DOS.  Called from C++ built with -mregparm=3:
  * arguments in EAX, EDX, ECX, 32-bit return addresses, EBX ESI EDI EBP

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The host program: PELTRAX against the simulated workstation shell. */
 #ifndef HOST_HOST_H

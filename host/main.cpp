@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The host `peltrax`: the program against a fresh default workstation
  * on every run. */

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The shell operations on the host: each request in its register form,
  * as PELTRAX.COM makes it, handed to the model's INT 21h entry as

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* NWSIM's INT 21h handler.  The shell's requests (AX = EA00h, AH = E9h)
  * go to the model in C++, on NWSIM's own stack and with its own DS and

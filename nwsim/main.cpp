@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* NWSIM: installs the simulated workstation shell resident under DOS,
  * or talks to the resident copy, by its first switch. */

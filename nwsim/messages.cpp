@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* What NWSIM says besides its listing: the list of switches, the
  * one-line messages and the shell version. */

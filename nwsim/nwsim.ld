@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* NWSIM: a .COM image like any other (see dos/link.ld), laid out so
  * that what stays resident comes first and ends at __resident_end: the

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* NWSIM as a program that runs and ends: what its files share.  None
  * of it stays resident. */

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* What NWSIM keeps in memory besides the model: the answer to each
  * call its handler takes. */

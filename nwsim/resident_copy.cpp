@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The resident copy: finding it, installing this one, reading and
  * writing its workstation, and taking it out of memory again. */

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* NWSIM's switches, in one table: the install switches, which set up
  * the workstation before NWSIM goes resident, and those that talk to

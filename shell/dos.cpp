@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The shell operations in their DOS register form, on the runtime's
  * dos_regs, and intcall on it. */

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The program's whole boundary with the NetWare workstation shell. */
 #ifndef SHELL_SHELL_H

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The shell's answers to its version and drive-root requests, and the
  * workstation they read and change: all that a resident copy keeps. */

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* Setting up the workstation, and what changes it besides the shell's
  * own requests: CD on a network drive and answers set in advance. */

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The requests the shell received, kept for the tests that look at
  * them.  Only the host program and the tests' emulated DOS ask through

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* Looking at the workstation: the drive table and the server, for
  * tests and listings; the requests received are in log.cpp. */

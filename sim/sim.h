@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* A simulated NetWare workstation shell: the drive table, the server's
  * directories and the answers to the version and drive-root requests.

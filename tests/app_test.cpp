@@ -1,11 +1,14 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The whole program on the host, case by case from the shared table;
- * the host program when its output is lost. */
+ * the switches of a Unix program; the host program when its output is
+ * lost. */
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "../sim/sim.h"
 #include "harness.h"
 
 class HostRun : public testing::TestWithParam<Case>
@@ -21,10 +24,44 @@ TEST_P(HostRun, ShowsExactResult)
 	EXPECT_EQ(o.requests, c.requests);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostRun, testing::ValuesIn(CASES),
-			 [](const testing::TestParamInfo<Case> &i) {
-				 return std::string(i.param.name);
-			 });
+static std::string case_name(const testing::TestParamInfo<Case> &i)
+{
+	return i.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostRun, testing::ValuesIn(CASES), case_name);
+
+/* The host program alone takes them, as the first argument, before the
+ * shell is asked anything (here there is none), and only as written;
+ * on DOS they are paths like any other (dos_test.cpp). */
+static void no_shell()
+{
+	sim_set_shell(false, 0, 0);
+}
+
+/* Made when the tests are, after USAGE. */
+static std::vector<Case> switches()
+{
+	const std::string not_found = "ERROR - Path not found!\nPath = ";
+	// clang-format off
+	return {
+		{"help", {"--help"}, no_shell, USAGE + "\n", 0, {}},
+		{"h", {"-h", "F:"}, no_shell, USAGE + "\n", 0, {}},
+		{"version", {"--version"}, no_shell, "peltrax 1.1\n", 0, {}},
+		{"after_empty", {"", "--version"}, no_shell, "peltrax 1.1\n", 0,
+		 {}},
+		{"not_first", {"F:=SYS:LOGIN", "--help"}, 0,
+		 "Assign root successfull\n", 0, {V(), R(5, 6, "SYS:LOGIN")}},
+		{"upper_case", {"--HELP"}, 0, not_found + "'--HELP'\a\n", 3,
+		 {V(), R(5, 0, "--HELP")}},
+		{"dos_help", {"/?"}, 0, not_found + "'/?'\a\n", 3,
+		 {V(), R(5, 0, "/?")}},
+	};
+	// clang-format on
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, HostRun, testing::ValuesIn(switches()),
+			 case_name);
 
 /* The host program itself, its standard output on a device that takes
  * nothing (/dev/full) or everything (/dev/null): what it says on

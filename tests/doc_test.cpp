@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The table of messages and ERRORLEVELs in the DOS documentation against
  * what the program prints and ends with, run by run from the shared

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* PELTRAX.COM in the emulated CPU: the shared table of cases, then what
  * only the DOS build has. */
@@ -254,6 +255,22 @@ TEST(Dos, PrintsTheLongestTextWhole)
 			end = s.address;
 	ASSERT_NE(end, 0u);
 	EXPECT_LE(write.dx + write.cx, end);
+}
+
+/* The host program's switches are paths here, as any other argument. */
+TEST(Dos, UnixSwitchesArePaths)
+{
+	for (const char *a : {"--help", "-h", "--version"}) {
+		SCOPED_TRACE(a);
+		DosRun r = run_case(a, 0);
+		expect_clean(r.emu);
+		EXPECT_EQ(r.emu.out,
+			  crlf(std::string("ERROR - Path not found!\n"
+					   "Path = '") +
+			       a + "'\a\n"));
+		EXPECT_EQ(r.emu.status, 3);
+		EXPECT_EQ(r.requests, (std::vector<Req>{V(), R(5, 0, a)}));
+	}
 }
 
 TEST(Dos, RefusesACpuOlderThanA386)

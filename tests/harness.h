@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* What a run of PELTRAX shows from outside: the bytes on standard
  * output, the exit status and the requests the shell received. */

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* PELTRAX.COM run at register level in an emulated 16-bit real-mode
  * CPU, with this harness in the place of DOS and the simulated shell

@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* Makes, from the table of texts, the forms the programs store; run by
  * the build:
@@ -35,7 +36,7 @@ constexpr bool starts_with(const char *s, const char *start)
 	return !*start || (*s == *start && starts_with(s + 1, start + 1));
 }
 #define PELTRAX_LITERAL(name, text)                                            \
-	constexpr const char name##_LITERAL[] = text;
+	[[maybe_unused]] constexpr const char name##_LITERAL[] = text;
 PELTRAX_TEXTS(PELTRAX_LITERAL)
 #undef PELTRAX_LITERAL
 static_assert(starts_with(USAGE_TEXT_LITERAL, "PELTRAX V" PELTRAX_VERSION "\n"),

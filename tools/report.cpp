@@ -1,3 +1,4 @@
+/* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The DOS build's budgets, measured in the emulator: image size, INT 21h
  * calls per run and instructions executed; and the image's bytes by

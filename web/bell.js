@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The bell: the screen flashes, and a short beep sounds once the page
 // may play sound (after a click, tap or key), unless switched off.

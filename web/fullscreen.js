@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // Full screen for the DOS screen, with its keys: the browser's own where
 // it lets the page have it, else the page's, a layer over the rest.

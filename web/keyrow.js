@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The key row, on a touch screen: buttons for the keys a phone's
 // keyboard buries or lacks, each typing its text (data-text) or

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // What is typed on the page, as keystrokes for DOS (keycodes.js). A
 // printable key sends what it says (event.key), AltGr's characters and

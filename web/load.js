@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // Loading: the emulator (its script and its WebAssembly, compiled while
 // it downloads), the DOS programs and dosbox.conf, by the names the

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The line at DOS's prompt: what DOSBox's shell does with each key it
 // reads there (DOS_Shell::InputCommand in DOSBox's src/shell/

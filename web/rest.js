@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // Resting: the emulator spins a core even at the prompt, so it pauses
 // while the page is hidden (at once, a page that loads hidden too), and

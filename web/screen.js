@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The DOS screen on the canvas. Frames come as RGB or RGBA bytes at the
 // emulator's frame size; the canvas keeps that size and the page's

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // SHA-256, as hex, of the bytes the page hands DOS, to check them
 // against the build's. Written out here: the browser's own

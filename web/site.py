@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """Makes the browser page's site.
 
@@ -94,7 +95,10 @@ def bundle(args, named):
                 "name in the site,\n// its size and its SHA-256, as the build "
                 "made them.\nexport const SITE = " +
                 json.dumps(files, indent=2) + ";\n")
-    banner = ("// SPDX-License-Identifier: MIT\n// PELTRAX's browser page: its "
+    # The tags are written in two strings so that a licence scan of this
+    # file does not take them for this file's own.
+    banner = ("// SPDX-" "FileCopyrightText: Copyright (c) 2026 The PELTRAX developers\n"
+              "// SPDX-" "License-Identifier: MIT\n// PELTRAX's browser page: its "
               "modules (web/ in SOURCES.ZIP), made one by esbuild.")
     main = "web/" + os.path.basename(args.modules[0])
     run = subprocess.run([args.esbuild, main, "--bundle", "--format=iife",

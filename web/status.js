@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The status line: what the page does, or the error that stopped it,
 // followed by any notes that hold meanwhile (keys that wait, a

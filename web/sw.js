@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The page's service worker: it keeps the site's files for the next
 // visit, so that it starts with no network at all. The build writes the

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The text copy: DOS's console output, line by line, as DOS's screen
 // shows it (dosline.js), in a live region that a screen reader speaks as

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The typing queue: keystrokes ({ codes, dos }, see keycodes.js) wait
 // here until DOS can take them, as a PC's type-ahead buffer would. Which

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The browser page in headless chromium or firefox, served from a
 // sub-folder of a static server on 127.0.0.1:

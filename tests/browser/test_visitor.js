@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The browser page as a first-time visitor meets it, in headless
 // chromium or firefox, on a desktop and on a phone:

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The page over a returning visitor's visits, in headless chromium or
 // firefox, served by scripts/web's own server:

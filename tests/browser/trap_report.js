@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // How often the browser page's emulator traps on a first load, in
 // headless chromium or firefox, served by scripts/web's own server:

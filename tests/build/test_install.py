@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
-"""cmake --install into a staging directory (DESTDIR) under the prefix
-/usr: exactly the host program, its manual page, the papers and the DOS
-programs, where GNUInstallDirs puts them; the installed program runs,
-and the manual page renders without a warning."""
+"""cmake --install into a staging directory (DESTDIR), under the prefix
+the build was configured with: exactly the host program, its manual
+page, the papers and the DOS programs, where GNUInstallDirs puts them;
+the installed program runs, its switches too; the manual page renders
+without a warning, mandoc finds nothing in it, it is dated as the
+release is and it names the installed files."""
 
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -15,21 +20,27 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
 BUILD = os.environ.get("PELTRAX_BUILD_DIR", os.path.join(SOURCE, "build"))
 DOS = os.environ.get("PELTRAX_DOS") == "ON"
+with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
+    PREFIX = re.search(r"^CMAKE_INSTALL_PREFIX:PATH=(.*)$", f.read(),
+                       re.M).group(1).strip("/")
 
 INSTALLED = {
-    "usr/bin/peltrax": None,
-    "usr/share/man/man1/peltrax.1": os.path.join(BUILD, "host", "peltrax.1"),
-    "usr/share/doc/peltrax/README.md": "README.md",
-    "usr/share/doc/peltrax/LICENSE": "LICENSE",
-    "usr/share/doc/peltrax/CHANGELOG": "CHANGELOG",
-    "usr/share/doc/peltrax/PELTRAX.TXT": "doc/PELTRAX.TXT",
-    "usr/share/doc/peltrax/NWSIM.TXT": "doc/NWSIM.TXT",
+    "bin/peltrax": None,
+    "share/man/man1/peltrax.1": os.path.join(BUILD, "host", "peltrax.1"),
+    "share/doc/peltrax/README.md": "README.md",
+    "share/doc/peltrax/LICENSE": "LICENSE",
+    "share/doc/peltrax/CHANGELOG": "CHANGELOG",
+    "share/doc/peltrax/PELTRAX.TXT": "doc/PELTRAX.TXT",
+    "share/doc/peltrax/NWSIM.TXT": "doc/NWSIM.TXT",
 }
 if DOS:
     INSTALLED.update({
-        "usr/share/peltrax/PELTRAX.COM": os.path.join(BUILD, "dos", "PELTRAX.COM"),
-        "usr/share/peltrax/NWSIM.COM": os.path.join(BUILD, "dos", "NWSIM.COM"),
+        "share/peltrax/PELTRAX.COM": os.path.join(BUILD, "dos", "PELTRAX.COM"),
+        "share/peltrax/NWSIM.COM": os.path.join(BUILD, "dos", "NWSIM.COM"),
     })
+INSTALLED = {os.path.join(PREFIX, k): v for k, v in INSTALLED.items()}
+PROGRAM = os.path.join(PREFIX, "bin", "peltrax")
+PAGE = os.path.join(PREFIX, "share", "man", "man1", "peltrax.1")
 
 USAGE = ("PELTRAX V1.1\n"
          "Usage : PELTRAX D:[=PATH]\n"
@@ -48,7 +59,7 @@ class Install(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.root = cls.tmp.name
-        subprocess.run(["cmake", "--install", BUILD, "--prefix", "/usr"],
+        subprocess.run(["cmake", "--install", BUILD],
                        env=dict(os.environ, DESTDIR=cls.root), check=True,
                        capture_output=True)
 
@@ -64,12 +75,14 @@ class Install(unittest.TestCase):
             if src:
                 self.assertEqual(read(os.path.join(self.root, path)),
                                  read(os.path.join(SOURCE, src)), path)
-        self.assertTrue(os.access(os.path.join(self.root, "usr/bin/peltrax"),
-                                  os.X_OK))
+        self.assertTrue(os.access(os.path.join(self.root, PROGRAM), os.X_OK))
 
     def test_installed_program_runs(self):
-        program = os.path.join(self.root, "usr", "bin", "peltrax")
+        program = os.path.join(self.root, PROGRAM)
         cases = [([], USAGE, 0),
+                 (["--help"], USAGE + "\n", 0),
+                 (["-h"], USAGE + "\n", 0),
+                 (["--version"], "peltrax 1.1\n", 0),
                  (["F:=SYS:PUBLIC\\UTIL"], "Assign root successfull\n", 0),
                  (["F:=SYS:NOWHERE"],
                   "ERROR - Path not found!\nPath = 'SYS:NOWHERE'\a\n", 3)]
@@ -81,7 +94,7 @@ class Install(unittest.TestCase):
                                  (out, "", status))
 
     def test_manual_page_renders(self):
-        page = os.path.join(self.root, "usr/share/man/man1/peltrax.1")
+        page = os.path.join(self.root, PAGE)
         run = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-P-cbou", page],
                              capture_output=True, text=True,
                              env=dict(os.environ, LC_ALL="C.UTF-8"))
@@ -90,8 +103,28 @@ class Install(unittest.TestCase):
         for said in ("peltrax - assign, delete or report the root",
                      "peltrax -DEL [D:]", "EXIT STATUS",
                      "peltrax: write error: No space left on device",
+                     "peltrax --help | -h", "peltrax --version",
                      "PELTRAX 1.1"):
             self.assertIn(said, text)
+
+        # Dated as the release: the LSM's date, the HEAD commit's or
+        # SOURCE_DATE_EPOCH.  Every path it names is an installed file.
+        date = subprocess.run(
+            [sys.executable, os.path.join(SOURCE, "dist", "mkdist.py"),
+             "--source", SOURCE, "--version", "1.1", "--date"],
+            capture_output=True, text=True, check=True).stdout.strip()
+        self.assertRegex(date, r"^\d{4}-\d\d-\d\d$")
+        self.assertIn(f"PELTRAX 1.1 {date} PELTRAX(1)", text)
+        named = re.findall(r"(?<!\S)/[\w/.]+\w", text[text.index(" FILES "):])
+        self.assertEqual(sorted(p.lstrip("/") for p in named),
+                         sorted(p for p in INSTALLED
+                                if p.endswith((".COM", ".TXT", "/LICENSE"))))
+
+    @unittest.skipUnless(shutil.which("mandoc"), "mandoc is not installed")
+    def test_manual_page_lint(self):
+        run = subprocess.run(["mandoc", "-Tlint", os.path.join(self.root, PAGE)],
+                             capture_output=True, text=True)
+        self.assertEqual((run.returncode, run.stdout, run.stderr), (0, "", ""))
 
 
 if __name__ == "__main__":

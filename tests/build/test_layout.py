@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """The layout: no two sources of different folders call each other in a
 loop, in any build, and the README's layout names every folder.

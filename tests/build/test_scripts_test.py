@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """scripts/test runs every stage whatever the others gave, names those
 that failed and ends non-zero if any did: run from a copy of it, and of

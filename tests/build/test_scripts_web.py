@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """scripts/web serves build/web through web/serve.py, or says in one line
 that it cannot have the port: run from a copy of it, of scripts/configure
@@ -37,6 +38,9 @@ SITE = {"index.html": b"<!DOCTYPE html>\n<title>page</title>\n",
         "emulators/x.wasm.br": b"as brotli",
         "emulators/x.wasm.gz": b"as gzip"}
 USAGE = "web: the port is a number from 0 to 65535: scripts/web [PORT]\n"
+# The server is on loopback: asked directly, whatever proxy the
+# environment names.
+urlopen = urllib.request.build_opener(urllib.request.ProxyHandler({})).open
 KEPT = "public, max-age=31536000, immutable"
 WASM = ("application/wasm", "no-cache", "Accept-Encoding")
 
@@ -147,7 +151,7 @@ class ScriptsWeb(unittest.TestCase):
             self.assertRegex(line, r"^PELTRAX in DOSBox: http://127\.0\.0\.1:"
                              r"[1-9][0-9]*/ \(Ctrl-C ends the server\)\n$")
             url = line.split()[3]
-            with urllib.request.urlopen(url, timeout=30) as r:
+            with urlopen(url, timeout=30) as r:
                 self.assertEqual(r.read(), SITE["index.html"])
         finally:
             server.send_signal(signal.SIGINT)

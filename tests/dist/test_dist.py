@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """The release in build/dist: what the DOS package, the floppy image and
 the browser page's zip hold, read back with unzip and mtools; that it
@@ -158,27 +159,34 @@ class Contents(unittest.TestCase):
 
     def test_zip_is_a_dos_package(self):
         package = os.path.join(DIST_DIR, ZIP)
-        files = {"README.TXT", "APPINFO/PELTRAX.LSM",
-                 "SOURCE/PELTRAX/SOURCES.ZIP"}
+        files = {"APPINFO/PELTRAX.LSM", "SOURCE/PELTRAX/SOURCES.ZIP",
+                 "DOC/PELTRAX/README.TXT"}
         files |= {"BIN/" + n for n in PROGRAMS}
         files |= {"DOC/PELTRAX/" + n for n in DOCS}
         self.assert_dos_names(files)
         out = self.unpack(package, files)
+        # Only folders of the install target at its top: a package
+        # manager puts what it holds there into %DOSDIR% itself.
+        self.assertEqual([(n, os.path.isdir(os.path.join(out, n)))
+                          for n in sorted(os.listdir(out))],
+                         [("APPINFO", True), ("BIN", True), ("DOC", True),
+                          ("SOURCE", True)])
         for n in PROGRAMS:
             self.assertEqual(read(os.path.join(out, "BIN", n)),
                              read(os.path.join(DOS_DIR, n)), n)
-        for n, src in DOCS.items():
+        for n, src in {**DOCS, "README.TXT": "dist/README.TXT"}.items():
             self.assertEqual(read(os.path.join(out, "DOC", "PELTRAX", n)),
                              dos_text(src), n)
-        self.assertEqual(read(os.path.join(out, "README.TXT")),
-                         dos_text("dist/README.TXT"))
 
         lsm = read(os.path.join(out, "APPINFO", "PELTRAX.LSM")).decode("ascii")
         self.assertTrue(lsm.endswith("\r\n") and "\n" not in lsm.replace("\r\n", ""))
         lines = lsm.split("\r\n")[:-1]
         self.assertEqual((lines[0], lines[-1]), ("Begin3", "End"))
-        fields = dict(re.match(r"([A-Za-z-]+):\s*(.*)", l).groups()
-                      for l in lines[1:-1] if not l.startswith(" "))
+        # One line to each field, as FreeDOS's LSMs keep them.
+        for l in lines[1:-1]:
+            self.assertRegex(l, r"^[A-Za-z-]+: +\S")
+        fields = dict(re.match(r"([A-Za-z-]+): +(.*)", l).groups()
+                      for l in lines[1:-1])
         entered = time.strftime("%Y-%m-%d", time.gmtime(release_time()))
         self.assertEqual(
             {k: fields.get(k) for k in ("Title", "Version", "Entered-date",

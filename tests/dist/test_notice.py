@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """The notice of the built page (build/web) names exactly the works that
 the emulator's files it ships carry: each file of the site is one the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """The release's SOURCES.ZIP is a source release: unpacked on its own,
 with no .git and no npm packages, it configures with the page left out

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """What the DOS-level tests share: the emulator they run in.
 

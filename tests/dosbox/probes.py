@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """Small DOS programs that the DOSBox tests build at test time, with the
 system's as --32, ld and objcopy, to look at DOS from inside.

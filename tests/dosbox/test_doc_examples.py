@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """The examples of the documentation, run as written: each transcript of
 doc/PELTRAX.TXT and doc/NWSIM.TXT in a DOSBox session of its own, and the

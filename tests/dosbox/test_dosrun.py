@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """Self-test of dosrun.py against the real DOSBox."""
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """Self-test of dosxrun.py: against the real DOSBox-X, with a stand-in for
 its node driver for the ways a session can fail, and dosxrun.js against

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """The release floppy image in real DOS (DOSBox or DOSBox-X, see
 dostest.py): PELTRAX.COM and NWSIM.COM run from drive A: as a user would

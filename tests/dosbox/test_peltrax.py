@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """PELTRAX.COM under real DOS (DOSBox or DOSBox-X, see dostest.py), with
 no NetWare shell loaded."""

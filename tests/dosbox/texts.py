@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """What PELTRAX and NWSIM write under DOS, byte for byte (CR LF, bell)."""
 

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // What the browser tests and the load report share: a static server for
 // the site, scripts/web's own server, a slow line in front of either,

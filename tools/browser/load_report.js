@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // How the browser page loads, in headless chromium and firefox, served
 // by scripts/web's own server through a line that counts its bytes:

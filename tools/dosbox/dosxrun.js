@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // Runs one DOSBox-X session (the WebAssembly build of the npm package
 // "emulators") for dosxrun.py.
