@@ -411,7 +411,7 @@ function downloads() {
     ["PELTRAX.ZIP", /^PELTRAX\.ZIP$/, fs.readFileSync(dosPackage)],
     ["peltrax.img", /^peltrax\.img$/, fs.readFileSync(path.join(dist, "peltrax.img"))],
     ["SOURCES.ZIP", /source/, fs.readFileSync(sources)],
-    ["README.txt", /README/, unzip(dosPackage, "README.TXT")],
+    ["README.txt", /README/, unzip(dosPackage, "DOC/PELTRAX/README.TXT")],
     ["CHANGELOG.txt", /changes/, unzip(sources, "peltrax-1.1/CHANGELOG")],
   ];
   fs.rmSync(path.dirname(sources), { recursive: true });
