@@ -15,11 +15,11 @@ import { listenForKeyRow } from "./keyrow.js";
 import { listenForKeys } from "./keys.js";
 import { startEmulator } from "./load.js";
 import { lineWritten } from "./promptline.js";
-import { busy, startResting, wake } from "./rest.js";
+import { busy, showState, startResting, wake } from "./rest.js";
 import { drawScreen } from "./screen.js";
 import { awaitFirstShell, blinked, counting, idle, pressed, watchShell,
          wroteLine } from "./shell.js";
-import { fail, say, showRunning, showStatus } from "./status.js";
+import { fail, say, showStatus } from "./status.js";
 import { copyLine, lineSplitter, startTranscript } from "./transcript.js";
 import { listTries } from "./try.js";
 import { onPress, typing } from "./typing.js";
@@ -68,7 +68,7 @@ async function start(page) {
     bell: ring,
     onReady: () => {
       performance.mark("usage"); // for whoever measures the load
-      showRunning(false, true);
+      showState(true); // resting, in a tab that loaded hidden
     },
   });
   awaitFirstShell();

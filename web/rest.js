@@ -19,14 +19,14 @@ export function startResting(emulator, keyboard, isIdle) {
   ci = emulator;
   idle = isIdle;
   keyboard.addEventListener("pointerdown", wake);
-  keyboard.addEventListener("focus", () => show());
-  keyboard.addEventListener("blur", () => show());
+  keyboard.addEventListener("focus", () => showState());
+  keyboard.addEventListener("blur", () => showState());
   document.addEventListener("visibilitychange", () => {
     if (document.hidden) rest();
     else wake();
   });
   if (document.hidden) rest();
-  else show();
+  else showState();
 }
 
 // Something happened: the time to rest counts from now.
@@ -42,7 +42,7 @@ function rest() {
   if (!ci || resting) return;
   ci.pause();
   resting = true;
-  show();
+  showState();
 }
 
 export function wake() {
@@ -50,11 +50,13 @@ export function wake() {
   if (resting) {
     resting = false;
     ci.resume();
-    show();
+    showState();
   }
   busy();
 }
 
-function show() {
-  if (ci) showRunning(resting);
+// The status of a session that runs: resting, or who has the keyboard;
+// aloud, said to a screen reader too.
+export function showState(aloud = false) {
+  showRunning(resting, aloud);
 }
