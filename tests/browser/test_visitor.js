@@ -439,6 +439,39 @@ async function download(browser, url) {
   }
 }
 
+// A tab that loads hidden rests at once: while it is hidden its status
+// never says that DOS runs; shown, it wakes and answers.
+async function loadedHidden(browser, url) {
+  const page = await browser.newPage();
+  const front = await browser.newPage();
+  try {
+    await page.setViewport(DESKTOP);
+    await page.evaluateOnNewDocument(() => {
+      window.statuses = [];
+      document.addEventListener("DOMContentLoaded", () => {
+        const line = document.getElementById("status");
+        new MutationObserver(() => window.statuses.push([document.hidden, line.textContent]))
+          .observe(line, { subtree: true, childList: true, characterData: true });
+      });
+    });
+    await front.bringToFront();
+    await page.goto(url);
+    await page.waitForFunction(() => window.statuses.some(([hidden, text]) =>
+      hidden && text.startsWith("Resting")), { timeout: LIMIT_MS, polling: 50 });
+    await page.bringToFront();
+    await waitForText(page, (t) => t.endsWith("]\n\nC:\\>"), "the prompt");
+    await page.focus("#keyboard");
+    await step(page, () => typeLine(page, "PELTRAX ? F:"),
+               line("PELTRAX ? F:", "No root assigned\n"));
+    const said = await page.evaluate(() => window.statuses);
+    assert.deepStrictEqual(said.filter(([hidden, text]) => hidden && text.startsWith("Running")),
+                           [], "the status while hidden");
+  } finally {
+    await front.close();
+    await page.close();
+  }
+}
+
 // A load asks for each file once and has no failed request.
 async function cleanLoad(browser) {
   const { server, url, log } = await serve(SITE, "peltrax");
@@ -475,6 +508,7 @@ async function main() {
       await download(browser, url);
       await composition(browser, url);
       await sizes(browser, url);
+      await loadedHidden(browser, url);
       // The phone's viewport, as chromium emulates it.
       if (CHROMIUM) {
         await portrait(browser, url);
