@@ -49,7 +49,7 @@ async function keys(page, list) {
       await page.keyboard.down("Control");
       await page.keyboard.press("Key" + ctrl[1]);
       await page.keyboard.up("Control");
-    } else if (/^(Escape|Enter|Tab|Backspace|Delete|Home|End|F3|Arrow\w+)$/.test(k)) {
+    } else if (/^(Escape|Enter|Tab|Backspace|Delete|Home|End|F3|Arrow\w+|Numpad\w+)$/.test(k)) {
       await page.keyboard.press(k);
     } else await page.keyboard.type(k);
   }
@@ -88,6 +88,8 @@ const EDITED = [
   [["ECHO AB", "ArrowUp"], `${PROMPT}XCHO ABC`, illegal("XCHO")],
   [["ECHO AB", "ArrowUp", "ArrowUp", "ArrowUp"], `${PROMPT}ECHO 1245`, "1245\n\n"],
   [["ECHO AB", "ArrowUp", "ArrowUp", "ArrowDown"], `${PROMPT}ECHO 1245`, "1245\n\n"],
+  [["ECHO ", "NumpadDivide", "NumpadMultiply", "NumpadSubtract", "NumpadAdd"],
+   `${PROMPT}ECHO /*-+`, "/*-+\n\n"],
   [["PEL", "Tab"], `${PROMPT}PELTRAX.COM`, USAGE],
   [["NWSIM ", "Tab", "Tab"], `${PROMPT}NWSIM PELTRAX.COM`,
    "NWSIM: unknown switch: PELTRAX.COM\n\n"],
