@@ -1,11 +1,12 @@
 # SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 # The release in build/dist: the DOS package PELTRAX.ZIP and the floppy
-# image, made by the build (the package target, in ALL) from the built
-# programs, the documentation and SOURCES.ZIP, which the browser page
-# then offers as they are; and the dist target, which checks the source
-# tree and adds the page's zip (when the page is built). dist is not part of ALL;
-# it runs whenever asked, and refuses a git checkout with uncommitted
+# image (the package target), made from the built programs, the
+# documentation and SOURCES.ZIP, which the browser page offers as they
+# are; and the dist target, which checks the source tree and adds the
+# page's zip (when the page is built). Neither is part of ALL, so that a
+# build without the page needs no mtools; the page pulls in the package.
+# dist runs whenever asked, and refuses a git checkout with uncommitted
 # changes unless PELTRAX_DIST_DIRTY=1 is set. mkdist.py does each step.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(DIST_DIR ${CMAKE_BINARY_DIR}/dist)
@@ -34,7 +35,7 @@ add_custom_command(OUTPUT ${DIST_PACKAGE} ${DIST_IMAGE}
           ${CMAKE_CURRENT_LIST_DIR}/mkdist.py
   COMMENT "Making PELTRAX.ZIP and the floppy image in ${DIST_DIR}"
   VERBATIM)
-add_custom_target(package ALL DEPENDS ${DIST_PACKAGE} ${DIST_IMAGE})
+add_custom_target(package DEPENDS ${DIST_PACKAGE} ${DIST_IMAGE})
 add_dependencies(package sources PELTRAX NWSIM)
 
 set(dist_site)
