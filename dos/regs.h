@@ -2,7 +2,7 @@
 /* SPDX-License-Identifier: MIT */
 /* The 8086 register block of an INT 21h call: loaded into the CPU by
  * intcall and filled with what the interrupt gave back.  The assembly
- * that reads and writes it (int21.S, nwsim/handler.S) includes this
+ * that reads and writes it (intcall.S, nwsim/handler.S) includes this
  * file for the block's layout, which the C++ side asserts. */
 #ifndef DOS_REGS_H
 #define DOS_REGS_H

@@ -26,8 +26,9 @@
 // (screen.js), every 16 of the VGA's 70 frames a second of DOS's time,
 // whatever the machine's load does to the emulator's pace; on a screen
 // that does not blink (a program hid the cursor) the keys wait
-// BELL_LIMIT_MS a bell, or FREE_LIMIT_MS, at most. The emulator hands the page a line once
-// DOS has drawn it, its bells sounded: a line that comes ends the wait.
+// BELL_LIMIT_MS a bell, or FREE_LIMIT_MS, at most. The emulator hands
+// the page a line once DOS has drawn it, its bells sounded: a line that
+// comes ends the wait.
 import { clearing, commandDone, fits, folder, keyed, lineWritten, listsFiles, readLine,
          LINE_MAX } from "./promptline.js";
 import { findFiles } from "./dosfiles.js";

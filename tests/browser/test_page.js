@@ -25,7 +25,7 @@ const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
 const { serve, siteName, waitForScreen, launch, typeLine, transcript, status,
-        waitForTranscript } = require("../../tools/browser/browser");
+        waitForStatus, waitForTranscript } = require("../../tools/browser/browser");
 
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
@@ -228,11 +228,6 @@ async function watch(browser, site, expected = /^$/) {
   });
   return { page, trouble, stop };
 }
-
-const waitForStatus = (page, want) => page.waitForFunction(
-  (want) => new RegExp(want).test(document.getElementById("status").textContent),
-  { timeout: LIMIT_MS, polling: 50 }, want.source).catch(async (e) =>
-  assert.fail(`the status reads ${JSON.stringify(await status(page))}, not ${want} (${e.message})`));
 
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 const RUNNING = /^Running: tap or click the screen to type\.$/;

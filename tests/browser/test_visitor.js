@@ -18,8 +18,8 @@ const crypto = require("crypto");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { serve, launch, transcript, status, waitForAdded, paste, waitForPromptLine } =
-  require("../../tools/browser/browser");
+const { serve, launch, transcript, status, typeLine, waitForAdded, waitForStatus, paste,
+        waitForPromptLine } = require("../../tools/browser/browser");
 
 const [SITE, OUT, BROWSER, ONLY] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
@@ -59,17 +59,7 @@ async function waitForText(page, test, what) {
 // lines aside.
 const step = (page, act, added) => waitForAdded(page, act, added, PROMPT, LIMIT_MS, true);
 
-const waitForStatus = (page, want) => page.waitForFunction(
-  (want) => new RegExp(want).test(document.getElementById("status").textContent),
-  { timeout: LIMIT_MS, polling: 50 }, want.source).catch(async (e) =>
-  assert.fail(`the status reads ${JSON.stringify(await status(page))}, not ${want} (${e.message})`));
-
 const focused = (page) => page.evaluate(() => document.activeElement.id);
-
-async function typeLine(page, text) {
-  await page.keyboard.type(text);
-  await page.keyboard.press("Enter");
-}
 
 // Text as a phone's keyboard sends it: beforeinput events, a line end
 // as insertLineBreak, each left to the browser if the page takes none.

@@ -359,5 +359,11 @@ const waitForPromptLine = (page, want, limitMs = 60000) => page.waitForFunction(
   assert.fail(`the prompt line is not ${JSON.stringify(want)} (${e.message}):\n` +
               (await transcript(page)).split("\n").slice(-3).join("\n")));
 
-module.exports = { paste, waitForPromptLine, serve, serveByScript, siteName, litPixels, waitForScreen, line, launch,
+// Waits until the status line matches want (a RegExp).
+const waitForStatus = (page, want, limitMs = 60000) => page.waitForFunction(
+  (want) => new RegExp(want).test(document.getElementById("status").textContent),
+  { timeout: limitMs, polling: 50 }, want.source).catch(async (e) =>
+  assert.fail(`the status reads ${JSON.stringify(await status(page))}, not ${want} (${e.message})`));
+
+module.exports = { paste, waitForPromptLine, waitForStatus, serve, serveByScript, siteName, litPixels, waitForScreen, line, launch,
                    typeLine, transcript, status, waitForTranscript, waitForAdded };
