@@ -17,8 +17,8 @@ void report_failure(uint8_t code, const char *path)
 	exit(code);
 }
 
-/* The text is chosen first and printed once; only the depth text reads
- * the code. */
+/* One printf for every result, shorter in PELTRAX.COM than one each;
+ * only the depth text reads the code. */
 void report_result(RootFunction function, uint8_t code)
 {
 	const char *text = ASSIGNED_TEXT;

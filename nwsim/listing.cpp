@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "../sim/sim.h"
-#include "program.h"
+#include "transient.h"
 
 /* The listing's words, one after the other on a line, a word that
  * would pass the last column starting a new line under the first. */

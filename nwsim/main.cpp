@@ -2,7 +2,7 @@
 /* SPDX-License-Identifier: MIT */
 /* NWSIM: installs the simulated workstation shell resident under DOS,
  * or talks to the resident copy, by its first switch. */
-#include "program.h"
+#include "transient.h"
 
 extern "C" int nwsim_main(int argc, char **argv)
 {

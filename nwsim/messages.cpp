@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "../sim/sim.h"
-#include "program.h"
+#include "transient.h"
 
 void usage()
 {

@@ -3,7 +3,7 @@
 /* What NWSIM keeps in memory besides the model: the answer to each
  * call its handler takes. */
 #include "../sim/sim.h"
-#include "nwsim.h"
+#include "resident.h"
 
 RESIDENT void nwsim_answer(Registers &r)
 {

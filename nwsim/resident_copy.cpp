@@ -5,8 +5,8 @@
 #include <stdio.h>
 
 #include "../sim/sim.h"
-#include "nwsim.h"
-#include "program.h"
+#include "resident.h"
+#include "transient.h"
 
 /* The end of what stays resident, from the link script. */
 extern "C" char __resident_end[];

@@ -8,12 +8,13 @@
 #include <strings.h>
 
 #include "../sim/sim.h"
-#include "program.h"
+#include "transient.h"
 
 const int MAX_MAPPINGS = 8;
 
-/* A drive letter, A to Z in either case: 1 to 26, else 0. */
-uint8_t drive_letter(char c)
+/* The drive a letter names, A to Z in either case: 1 to 26; 0 for
+ * any other character. */
+static uint8_t drive_number(char c)
 {
 	c = toupper(c);
 	return c >= 'A' && c <= 'Z' ? (uint8_t)(c - 'A' + 1) : 0;
@@ -78,30 +79,30 @@ static void set_version(const char *v, const char *arg)
 
 static void set_default_drive(const char *v, const char *arg)
 {
-	if (!drive_letter(v[0]) || v[1])
+	if (!drive_number(v[0]) || v[1])
 		exit_with_message(1, "bad drive: ", arg);
-	sim_set_default_drive(drive_letter(v[0]));
+	sim_set_default_drive(drive_number(v[0]));
 }
 
 static void set_local(const char *v, const char *arg)
 {
 	for (const char *p = v; *p; p++)
-		if (!drive_letter(*p))
+		if (!drive_number(*p))
 			exit_with_message(1, "bad drive: ", arg);
 	for (const char *p = v; *p; p++)
-		sim_set_local(drive_letter(*p));
+		sim_set_local(drive_number(*p));
 }
 
 static void map_drive(const char *v, const char *arg)
 {
 	static int mappings;
 
-	if (!drive_letter(v[0]) || v[1] != '=')
+	if (!drive_number(v[0]) || v[1] != '=')
 		exit_with_message(1, "bad drive: ", arg);
 	if (++mappings > MAX_MAPPINGS)
 		exit_with_message(1, "too many mappings (at most 8): ", arg);
 	add_directory(v + 2, arg);
-	sim_map_drive(drive_letter(v[0]), v + 2);
+	sim_map_drive(drive_number(v[0]), v + 2);
 }
 
 static void add_server_directory(const char *v, const char *arg)
@@ -115,12 +116,12 @@ static void change_directory(const char *, const char *path)
 {
 	uint16_t seg;
 
-	if (!drive_letter(path[0]) || path[1] != ':')
+	if (!drive_number(path[0]) || path[1] != ':')
 		exit_with_message(1, "bad drive: ", path);
 	if (strlen(path) > (size_t)PATH_BUFFER_SIZE - 1)
 		exit_with_message(1, "path too long: ", path);
 	seg = fetch_workstation();
-	switch (sim_change_directory(drive_letter(path[0]), path + 2)) {
+	switch (sim_change_directory(drive_number(path[0]), path + 2)) {
 	case 0:
 		break;
 	case INVALID_DRIVE:

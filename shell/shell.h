@@ -30,10 +30,9 @@ struct ShellAnswer {
 
 const uint8_t MIN_SHELL_MAJOR = 3;
 
-/* The shell's error codes, and the depth that means no root. */
+/* The one error code of the shell that has a text of its own, and the
+ * depth that means no root. */
 const uint8_t PATH_NOT_FOUND = 0x03;
-const uint8_t INVALID_DRIVE = 0x0F;
-const uint8_t LOCAL_DRIVE = 0x11;
 const uint8_t NO_ROOT_ASSIGNED = 0xFF;
 
 /* The requests in their INT 21h form: AX for the version, AH for a

@@ -19,6 +19,10 @@ const int SIM_DIRS = 32;
 const int SIM_NAME_SIZE = 64; /* "VOLUME:DIR\SUB" and its NUL */
 const int SIM_LOG_SIZE = 8;
 
+/* The shell's other error codes that the model answers with. */
+const uint8_t INVALID_DRIVE = 0x0F;
+const uint8_t LOCAL_DRIVE = 0x11;
+
 enum DriveKind : uint8_t { DriveUnmapped, DriveLocal, DriveMapped };
 
 /* What keeps a name from naming a server directory, "VOLUME:DIR\SUB". */

@@ -2,8 +2,8 @@
 /* SPDX-License-Identifier: MIT */
 /* NWSIM as a program that runs and ends: what its files share.  None
  * of it stays resident. */
-#ifndef NWSIM_PROGRAM_H
-#define NWSIM_PROGRAM_H
+#ifndef NWSIM_TRANSIENT_H
+#define NWSIM_TRANSIENT_H
 
 #include <stdint.h>
 
@@ -23,7 +23,6 @@ bool is_install_switch(const char *arg);
 /* The value after the colon of a switch whose name is n characters
  * long.  A bare switch has none, and no switch has a default. */
 const char *switch_value(const char *arg, int n);
-uint8_t drive_letter(char c);
 /* Sets up the model's workstation from the install switches. */
 void configure(int argc, char **argv);
 /* Runs the switch, one for the resident copy or /?, that argv[1] is. */

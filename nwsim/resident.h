@@ -10,11 +10,9 @@
  * block, CX = NWSIM_LAYOUT, DX = its segment, SI = the workstation
  * block's offset and DI = the offset of the handler it chains to.  A
  * second NWSIM talks only to a resident copy whose answer, but for DX,
- * is its own: the same layout.  (Builds of layout 1 answered AX = 0 and
- * CX = the size of their workstation block, and left SI and DI as they
- * were.) */
-#ifndef NWSIM_NWSIM_H
-#define NWSIM_NWSIM_H
+ * is its own: the same layout. */
+#ifndef NWSIM_RESIDENT_H
+#define NWSIM_RESIDENT_H
 
 #include <stdint.h>
 #include "../dos/dos.h"
