@@ -11,7 +11,7 @@
 
 #include "../app/texts.h"
 #include "../sim/sim.h"
-#include "../tools/emu.h"
+#include "emu.h"
 #include "harness.h"
 
 namespace

@@ -1,8 +1,9 @@
 /* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
-/* PELTRAX.COM run at register level in an emulated 16-bit real-mode
- * CPU, with this harness in the place of DOS and the simulated shell
- * behind its INT 21h. */
+/* The tests' register-level harness: PELTRAX.COM run in an emulated
+ * 16-bit real-mode CPU (Unicorn), with the harness in the place of DOS
+ * and the simulated shell behind its INT 21h.  The DOS tests
+ * (dos_test.cpp) and the budget report (budgets.cpp) run on it. */
 #ifndef TESTS_EMU_H
 #define TESTS_EMU_H
 

@@ -1,5 +1,7 @@
 /* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
+/* The harness of emu.h: the emulated machine, DOS's INT 21h in front
+ * of the model, and the program's image and symbols. */
 #include "emu.h"
 
 #include <unicorn/unicorn.h>

@@ -1,8 +1,9 @@
 /* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
-/* The DOS build's budgets, measured in the emulator: image size, INT 21h
- * calls per run and instructions executed; and the image's bytes by
- * part, from its link map. */
+/* peltrax_report: PELTRAX.COM's budgets, measured in the emulated CPU
+ * (emu.h): image size, INT 21h calls per run and instructions
+ * executed, and the image's bytes by part, from its link map.  The
+ * test dos.budgets runs it, and so does scripts/report. */
 #include <cstdio>
 #include <cstring>
 
