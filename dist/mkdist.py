@@ -64,7 +64,6 @@ on failure the output directory holds what it held before.
 import argparse
 import io
 import os
-import re
 import shutil
 import stat
 import subprocess
@@ -78,7 +77,8 @@ NAME = "PELTRAX"
 PACKAGE = NAME + ".ZIP"
 SOURCES = "SOURCES.ZIP"
 IMAGE = "peltrax.img"
-_NAME_83 = re.compile(r"[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from dosname import is_dos_name  # noqa: E402
 
 
 class DistError(Exception):
@@ -86,7 +86,7 @@ class DistError(Exception):
 
 
 def dos_name(name):
-    if not _NAME_83.fullmatch(name):
+    if not is_dos_name(name):
         raise DistError(f"not an upper-case 8.3 name: {name!r}")
     return name
 

@@ -21,6 +21,9 @@ import unittest
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+from dosname import is_dos_name  # noqa: E402
+
 SOURCE = os.environ.get("PELTRAX_SOURCE_DIR", os.path.join(HERE, "..", ".."))
 DOS_DIR = os.environ.get("PELTRAX_DOS_DIR", os.path.join(SOURCE, "build", "dos"))
 DIST_DIR = os.environ.get("PELTRAX_DIST_DIR", os.path.join(SOURCE, "build", "dist"))
@@ -38,7 +41,6 @@ MADE = [ZIP, IMAGE] + ([WEB_ZIP] if WEB_DIR else [])
 # What a source release carries beside its files: their list and its date.
 RELEASE_FILES = ["MANIFEST", "SOURCE_DATE_EPOCH"]
 DIRTY_WARNING = "mkdist: warning: shipping uncommitted changes: "
-NAME_83 = re.compile(r"[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?")
 
 
 def read(path):
@@ -138,7 +140,7 @@ class Contents(unittest.TestCase):
     def assert_dos_names(self, paths):
         for path in paths:
             for part in path.split("/"):
-                self.assertRegex(part, NAME_83, path)
+                self.assertTrue(is_dos_name(part), path)
 
     def unpack(self, package, files):
         """Unzips package, checks that it holds files and their folders,

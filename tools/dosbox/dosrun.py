@@ -60,11 +60,13 @@ ValueError for bad input.
 import argparse
 import json
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from dosname import is_dos_name  # noqa: E402
 
 DEFAULT_TIMEOUT = 60
 MAX_LINES = 9999
@@ -103,7 +105,6 @@ def session_config(settings, **fields):
         return f.read() + settings.format(**fields)
 
 
-_NAME_83 = re.compile(r"[A-Z0-9!#$%&'()@^_`{}~-]{1,8}(\.[A-Z0-9!#$%&'()@^_`{}~-]{1,3})?")
 
 
 class DosRunError(Exception):
@@ -177,7 +178,7 @@ def check_lines(lines):
 
 def dos_name(path):
     name = os.path.basename(path).upper()
-    if not _NAME_83.fullmatch(name) or name == WORK:
+    if not is_dos_name(name) or name == WORK:
         raise ValueError(f"not a DOS 8.3 file name: {os.path.basename(path)!r}")
     return name
 
