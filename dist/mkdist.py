@@ -77,6 +77,7 @@ NAME = "PELTRAX"
 PACKAGE = NAME + ".ZIP"
 SOURCES = "SOURCES.ZIP"
 IMAGE = "peltrax.img"
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 from dosname import is_dos_name  # noqa: E402
 
