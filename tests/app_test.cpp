@@ -1,13 +1,17 @@
 /* SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers */
 /* SPDX-License-Identifier: MIT */
 /* The whole program on the host, case by case from the shared table;
- * the switches of a Unix program; the host program when its output is
- * lost. */
+ * the table of texts against the cases; the switches of a Unix program;
+ * the host program when its output is lost. */
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <regex>
+
+#include "../app/texts.h"
 #include "../sim/sim.h"
 #include "harness.h"
 
@@ -30,6 +34,62 @@ static std::string case_name(const testing::TestParamInfo<Case> &i)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostRun, testing::ValuesIn(CASES), case_name);
+
+/* The texts of app/texts.h, each whole as the table has it. */
+struct Text {
+	const char *name, *text;
+};
+#define TEXTS_ROW(name, text) {#name, text},
+static const Text TEXTS[] = {PELTRAX_TEXTS(TEXTS_ROW)};
+#undef TEXTS_ROW
+
+/* What a text prints: its %s, %X and %d stand for what the run fills
+ * in, its %c for the bell. */
+static std::regex printed(const char *text)
+{
+	std::string re;
+	for (const char *p = text; *p; p++) {
+		if (*p != '%') {
+			if (strchr("^$\\.*+?()[]{}|", *p))
+				re += '\\';
+			re += *p;
+		} else if (*++p == 's')
+			re += "[\\s\\S]*";
+		else if (*p == 'X')
+			re += "[0-9A-F]+";
+		else if (*p == 'd')
+			re += "[0-9]+";
+		else if (*p == 'c')
+			re += BELL;
+		else {
+			ADD_FAILURE()
+			    << "a conversion the texts have none of in "
+			    << testing::PrintToString(text);
+			break;
+		}
+	}
+	return std::regex(re);
+}
+
+/* Each text of the table is what some case expects a run to print, and
+ * every case expects one text of the table; the cases' runs show that
+ * the host build and PELTRAX.COM print what their case expects. */
+TEST(Texts, EachIsWhatSomeCaseExpects)
+{
+	for (const Text &t : TEXTS) {
+		bool expected = false;
+		for (const Case &c : CASES)
+			expected |= std::regex_match(c.out, printed(t.text));
+		EXPECT_TRUE(expected) << t.name << ": no case expects it";
+	}
+	for (const Case &c : CASES) {
+		int texts = 0;
+		for (const Text &t : TEXTS)
+			texts += std::regex_match(c.out, printed(t.text));
+		EXPECT_EQ(texts, 1)
+		    << c.name << " expects " << testing::PrintToString(c.out);
+	}
+}
 
 /* The host program alone takes them, as the first argument, before the
  * shell is asked anything (here there is none), and only as written;

@@ -3,12 +3,9 @@
 #include "harness.h"
 
 #include "../sim/sim.h"
+#include "support.h"
 
-const std::string USAGE = "PELTRAX V1.1\n"
-			  "Usage : PELTRAX D:[=PATH]\n"
-			  " or   : PELTRAX [D:=]PATH\n"
-			  " or   : PELTRAX -DEL [D:]\n"
-			  " or   : PELTRAX ? [D:]";
+const std::string USAGE = USAGE_AS_PRINTED;
 
 static const std::string REFUSAL = "\nWrong NetWare Shell Version\n\a";
 static const std::string ASSIGNED = "Assign root successfull\n";

@@ -4,8 +4,6 @@
  * only the DOS build has. */
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdarg>
 #include <map>
 #include <random>
 
@@ -394,22 +392,13 @@ std::string decode(const std::vector<uint8_t> &image, size_t at, size_t pieces)
 	return s;
 }
 
-std::string format(const char *text, ...)
-{
-	char out[512];
-	va_list ap;
-	va_start(ap, text);
-	vsnprintf(out, sizeof out, text, ap);
-	va_end(ap);
-	return out;
-}
-
 } // namespace
 
 /* What pack_texts made of the table for PELTRAX.COM, decoded as its
  * printf reads it, is what it made for the host, where no %c is left:
- * the bell stands in its place.  What both print, the table's text taken
- * as the format, is checked by PrintedAsTheTableHasThem below. */
+ * the bell stands in its place.  That the table's texts are what the
+ * cases expect both builds to print is checked on the host
+ * (Texts.EachIsWhatSomeCaseExpects). */
 TEST(Texts, StoredAsTheHostHasThem)
 {
 	std::vector<uint8_t> image = load_com();
@@ -424,58 +413,5 @@ TEST(Texts, StoredAsTheHostHasThem)
 		EXPECT_EQ(decode(image, at[t.name] - 0x100,
 				 at["printf_texts"] - 0x100),
 			  t.host);
-	}
-}
-
-/* A run that prints each text of the table, and what it prints: the
- * table's text taken as the format, BELL for its %c. */
-namespace
-{
-
-// clang-format off
-void no_shell() { sim_set_shell(false, 0, 0); }
-void two_below_root()
-{
-	sim_answer_drive_root(AssignRoot, 6, "SYS:");
-	sim_change_directory(6, "PUBLIC\\UTIL");
-}
-
-std::string as_is(const char *t) { return format(t); }
-std::string with_bell(const char *t) { return format(t, BELL); }
-std::string nowhere(const char *t) { return format(t, "SYS:NOWHERE", BELL); }
-std::string local(const char *t) { return format(t, LOCAL_DRIVE, BELL); }
-std::string two(const char *t) { return format(t, 2); }
-
-const struct {
-	const char *name;
-	std::vector<std::string> args;
-	void (*setup)();
-	std::string (*printed)(const char *text);
-} PRINTED[] = {
-	{"USAGE_TEXT", {}, 0, as_is},
-	{"SHELL_VERSION_TEXT", {"F:"}, no_shell, with_bell},
-	{"PATH_NOT_FOUND_TEXT", {"F:=SYS:NOWHERE"}, 0, nowhere},
-	{"ERROR_TEXT", {"C:=SYS:"}, 0, local},
-	{"ASSIGNED_TEXT", {"F:=SYS:PUBLIC\\UTIL"}, 0, as_is},
-	{"DELETED_TEXT", {"-DEL", "F:"}, 0, as_is},
-	{"NO_ROOT_TEXT", {"?"}, 0, as_is},
-	{"DEPTH_TEXT", {"?"}, two_below_root, two},
-};
-// clang-format on
-
-} // namespace
-
-TEST(Texts, PrintedAsTheTableHasThem)
-{
-	for (const Text &t : TABLE) {
-		SCOPED_TRACE(t.name);
-		auto r = std::find_if(
-		    std::begin(PRINTED), std::end(PRINTED),
-		    [&](auto &r) { return r.name == std::string(t.name); });
-		ASSERT_NE(r, std::end(PRINTED)) << "no run prints it";
-		std::string out = r->printed(t.text);
-		EXPECT_EQ(run_host(r->args, r->setup).out, out);
-		EXPECT_EQ(run_case(tail_for(r->args), r->setup).emu.out,
-			  crlf(out));
 	}
 }

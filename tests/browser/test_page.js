@@ -26,6 +26,7 @@ const fs = require("fs");
 const path = require("path");
 const { serve, siteName, waitForScreen, launch, typeLine, transcript, status,
         waitForStatus, waitForTranscript } = require("../../tools/browser/browser");
+const TEXTS = require("../support/texts");
 
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
@@ -51,23 +52,12 @@ const TRY = ["PELTRAX F:=SYS:PUBLIC\\UTIL", "PELTRAX ? F:", "PELTRAX F:=SYS:NOWH
 const SHELL = "\n";
 const START = `NWSIM installed: NetWare shell 3.26
 
-PELTRAX V1.1
-Usage : PELTRAX D:[=PATH]
- or   : PELTRAX [D:=]PATH
- or   : PELTRAX -DEL [D:]
- or   : PELTRAX ? [D:]
+${TEXTS.usage}
 ${SHELL}`;
 const PROMPT = "C:\\>";
 const VER = "DOSBox version jsdos. Reported DOS version 5.00.\n\n";
-const listing = (f) => `NetWare shell 3.26, default drive F:
-A: local
-B: local
-C: local
-F: ${f}
-Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME SYS:HOME\\GUEST
-        SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED
-
-`;
+// NWSIM /LIST with F: as given, and the line end the shell adds.
+const listing = (f) => TEXTS.listing.replace("\nF: SYS:PUBLIC\n", `\nF: ${f}\n`) + "\n";
 const SESSION = [
   ["PELTRAX F:=SYS:PUBLIC\\UTIL", "Assign root successfull\n\n"],
   ["PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"],

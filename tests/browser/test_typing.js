@@ -16,6 +16,7 @@
 const assert = require("assert");
 const { serve, launch, status, waitForAdded, paste, waitForPromptLine } =
   require("../../tools/browser/browser");
+const TEXTS = require("../support/texts");
 
 const [SITE, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show (the transcript unchanged so long), not a budget
@@ -24,21 +25,10 @@ const LINE_MAX = 127; // what a DOS line holds
 const line = (l, answer) => `${PROMPT}${l}\n${answer}`;
 const illegal = (command) => `Illegal command: ${command}.\n\n`;
 const xs = (n) => "x".repeat(n);
-const LIST = `NetWare shell 3.26, default drive F:
-A: local
-B: local
-C: local
-F: SYS:PUBLIC
-Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME SYS:HOME\\GUEST
-        SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED
-
-`;
-const USAGE = `PELTRAX V1.1
-Usage : PELTRAX D:[=PATH]
- or   : PELTRAX [D:=]PATH
- or   : PELTRAX -DEL [D:]
- or   : PELTRAX ? [D:]
-`;
+// What NWSIM /LIST and PELTRAX alone write, and the line end the shell
+// adds.
+const LIST = TEXTS.listing + "\n";
+const USAGE = TEXTS.usage + "\n";
 
 // Keys as a keyboard sends them: a name that KeyboardEvent.code knows,
 // "Control+G", or text, typed key by key.

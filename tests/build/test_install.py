@@ -17,6 +17,9 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import texts  # noqa: E402
+
 SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
 BUILD = os.environ.get("PELTRAX_BUILD_DIR", os.path.join(SOURCE, "build"))
 DOS = os.environ.get("PELTRAX_DOS") == "ON"
@@ -42,11 +45,7 @@ INSTALLED = {os.path.join(PREFIX, k): v for k, v in INSTALLED.items()}
 PROGRAM = os.path.join(PREFIX, "bin", "peltrax")
 PAGE = os.path.join(PREFIX, "share", "man", "man1", "peltrax.1")
 
-USAGE = ("PELTRAX V1.1\n"
-         "Usage : PELTRAX D:[=PATH]\n"
-         " or   : PELTRAX [D:=]PATH\n"
-         " or   : PELTRAX -DEL [D:]\n"
-         " or   : PELTRAX ? [D:]")
+USAGE = texts.on_the_host(texts.USAGE)
 
 
 def read(path):

@@ -14,9 +14,11 @@ such a CPU must show it.
 import os
 import sys
 
-# The runners are user tools, in tools/dosbox.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                "..", "..", "tools", "dosbox"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The runners are user tools, in tools/dosbox; what every test expects
+# PELTRAX and NWSIM to write, and the manuals' tables, are in support/.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "dosbox"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import dosrun  # noqa: E402
 import dosxrun  # noqa: E402
 

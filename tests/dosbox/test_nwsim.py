@@ -6,7 +6,6 @@ DOSBox-X, see dostest.py)."""
 
 import functools
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -15,34 +14,23 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import dostest  # noqa: E402
+import doc_tables  # noqa: E402
 import probes  # noqa: E402
 from texts import (ASSIGNED, DELETED, INSTALLED, NO_ROOT,  # noqa: E402
-                   NWSIM_USAGE, REFUSAL, REMOVED, depth, installed,
-                   nwsim_says, shown_lines)
+                   NWSIM_USAGE, REFUSAL, REMOVED, SERVER, depth, installed,
+                   listing, nwsim_says, shown_lines)
 
 DOS_DIR = os.path.abspath(os.environ.get("PELTRAX_DOS_DIR", "build/dos"))
 # NWSIMX.COM is another build of NWSIM, made for these tests: its
 # variables lie elsewhere in its memory.
 PROGRAMS = [os.path.join(DOS_DIR, n)
             for n in ("PELTRAX.COM", "NWSIM.COM", "NWSIMX.COM")]
-DOC = os.path.join(HERE, "..", "..", "doc", "NWSIM.TXT")
 RUN = os.path.join(HERE, "..", "..", "scripts", "run")
 BUDGET = 416  # paragraphs NWSIM may keep resident: 6.5 KB
 
 # What NWSIM says to a resident copy of another build.
 OTHER_BUILD = nwsim_says("another NWSIM build is installed; use the "
                          "NWSIM.COM that installed it")
-
-SERVER = (b"Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME "
-          b"SYS:HOME\\GUEST\r\n"
-          b"        SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED\r\n")
-
-
-def table(*drives, version=b"3.26"):
-    return (b"NetWare shell " + version + b", default drive F:\r\n"
-            b"A: local\r\nB: local\r\nC: local\r\n" +
-            b"".join(d + b"\r\n" for d in drives) + SERVER)
-
 
 def link_symbol(name):
     """A symbol's value in NWSIM's link."""
@@ -96,7 +84,7 @@ class NwsimSession(unittest.TestCase):
             ("PELTRAX ? C:", NO_ROOT, 0),
             ("PELTRAX C:=SYS:", b"ERROR 11 OCCURED!\x07\r\n", 17),
             ("PELTRAX G:=DATA:SHARED", ASSIGNED, 0),
-            ("NWSIM /LIST", table(b"F: SYS:HOME\\GUEST\\DOCS",
+            ("NWSIM /LIST", listing(b"F: SYS:HOME\\GUEST\\DOCS",
                                   b"G: DATA:SHARED, root DATA:SHARED"), 0),
         ])
 
@@ -163,7 +151,7 @@ class NwsimSession(unittest.TestCase):
         expected = [("NWSIM", INSTALLED, 0)]
         expected += [runs[i % 3] for i in range(50)]
         expected += [
-            ("NWSIM /LIST", table(b"F: SYS:HOME, root SYS:HOME"), 0),
+            ("NWSIM /LIST", listing(b"F: SYS:HOME, root SYS:HOME"), 0),
             ("NWSIM /UNLOAD", b"NWSIM removed\r\n", 0),
             ("PELTRAX ? F:", REFUSAL, 1),
             ("NWSIM /LIST", b"NWSIM: not installed\r\n", 2),
@@ -173,7 +161,7 @@ class NwsimSession(unittest.TestCase):
         self.check(expected)
 
     def test_bad_input_changes_nothing(self):
-        state = table(b"F: SYS:HOME, root SYS:HOME")
+        state = listing(b"F: SYS:HOME, root SYS:HOME")
         mappings = " ".join("/M:%s=SYS:" % d for d in "GHIJKLMNO")
         bad = [
             ("NWSIM /X", b"NWSIM: unknown switch: /X\r\n", 1),
@@ -231,7 +219,7 @@ class NwsimSession(unittest.TestCase):
         ]
         between = [
             ("PELTRAX ? F:", NO_ROOT, 0),
-            ("NWSIMX /LIST", table(b"F: SYS:PUBLIC"), 0),
+            ("NWSIMX /LIST", listing(b"F: SYS:PUBLIC"), 0),
             ("NWSIMX /UNLOAD", REMOVED, 0),
             ("NWSIM", INSTALLED, 0),
         ]
@@ -267,7 +255,7 @@ class NwsimSession(unittest.TestCase):
         with_probes({"HIGHESP": probes.HIGH_ESP}, lambda files: self.check([
             ("NWSIM", INSTALLED, 0),
             ("HIGHESP", b"0\r\n0\r\n%d\r\n" % 0x5A5A, 0),
-            ("NWSIM /LIST", table(b"F: SYS:HOME\\GUEST\\DOCS, "
+            ("NWSIM /LIST", listing(b"F: SYS:HOME\\GUEST\\DOCS, "
                                   b"root SYS:HOME\\GUEST\\DOCS"), 0),
         ], files))
 
@@ -365,7 +353,7 @@ COMMAND_LINES = [
 
     # Installed: the version as it is written, the drives.
     ("NWSIM /V:3.05", installed("3.05"), 0),
-    ("NWSIM /LIST", table(b"F: SYS:PUBLIC", version=b"3.05"), 0),
+    ("NWSIM /LIST", listing(b"F: SYS:PUBLIC", version=b"3.05"), 0),
     ("NWSIM /V:3.26", nwsim_says("already installed"), 2),
     ("NWSIM /CD C:X", nwsim_says("not a network drive: C:X"), 3),
     ("NWSIM /CD G:X", nwsim_says("not a network drive: G:X"), 3),
@@ -418,50 +406,11 @@ class NwsimCommandLines(unittest.TestCase):
                 self.assertNotIn(b"\n", text, line)
 
 
-def doc_table(header):
-    """The rows of the table in doc/NWSIM.TXT whose header line starts
-    with header: for each, a dict from each column's name to its lines.
-    The rule of dashes under the header gives where the columns start;
-    a row starts at a line with a Level and goes on in the lines below
-    without one."""
-    with open(DOC, encoding="ascii") as f:
-        doc = f.read().splitlines()
-    start = next(i for i, l in enumerate(doc) if l.startswith(header))
-    rule = doc[start + 1]
-    edges = [0] + [m.start() + 1 for m in re.finditer(" -", rule)] + [None]
-    names = [doc[start][a:b].strip() for a, b in zip(edges, edges[1:])]
-    rows = []
-    for line in doc[start + 2:doc.index(rule, start + 2)]:
-        cells = {n: line[a:b].rstrip() for n, a, b in
-                 zip(names, edges, edges[1:])}
-        if cells["Level"].strip():
-            rows.append({n: [] for n in names})
-        for n, text in cells.items():
-            if text.strip():
-                rows[-1][n].append(text.strip() if n == "Level" else text)
-    return rows
-
-
-def doc_rows():
-    """The rows of the ERRORLEVEL table: (level, message), a message's
-    lines joined by a blank."""
-    return [(int(r["Level"][0]), " ".join(t.strip() for t in r["Message"]))
-            for r in doc_table("Level  Message")]
-
-
-def answer_rows():
-    """The rows of the table of NWSIM's answers: (command, level, the
-    lines PELTRAX shows)."""
-    return [(r["Command"][0], int(r["Level"][0]), r["PELTRAX says"])
-            for r in doc_table("Drive  ")]
-
-
-def pattern(message):
-    """A documented message as a pattern: arg stands for any text, n and
-    nn for digits, at least two for nn."""
-    parts = {"arg": ".+", "n": "[0-9]+", "nn": "[0-9]{2,}"}
-    return re.compile("".join(parts.get(w, re.escape(w)) for w in
-                              re.findall(r"[A-Za-z]+|.", message)))
+def messages():
+    """NWSIM.TXT's messages and ERRORLEVELs: (level, message, the
+    message as a pattern)."""
+    return [(level, text, doc_tables.regex(text, doc_tables.NWSIM_WORDS))
+            for level, text in doc_tables.nwsim_messages()]
 
 
 def message(out):
@@ -475,7 +424,7 @@ def message(out):
 class NwsimDocumentation(unittest.TestCase):
     def test_answers_are_what_peltrax_shows(self):
         # Each command against a freshly loaded NWSIM.
-        rows = answer_rows()
+        rows = doc_tables.nwsim_answers()
         self.assertGreaterEqual(len(rows), 12)
         lines = []
         for command, _, _ in rows:
@@ -488,17 +437,17 @@ class NwsimDocumentation(unittest.TestCase):
                          {INSTALL, ("NWSIM /UNLOAD", REMOVED, 0)})
 
     def test_every_row_is_what_some_line_shows(self):
-        rows = doc_rows()
+        rows = messages()
         self.assertGreater(len(rows), 10)
-        for level, text in rows:
+        for level, text, regex in rows:
             self.assertTrue(
                 any(got == level and message(out) is not None and
-                    pattern(text).fullmatch(message(out))
+                    regex.fullmatch(message(out))
                     for _, out, got in command_line_session()),
                 "no line shows the documented row %d %s" % (level, text))
 
     def test_every_line_shows_a_documented_row(self):
-        rows = doc_rows()
+        rows = messages()
         for line, out, level in command_line_session():
             text = message(out)
             if line.startswith("!"):
@@ -506,8 +455,8 @@ class NwsimDocumentation(unittest.TestCase):
             if text is None:
                 self.assertEqual(level, 0, "%s: a list or nothing" % line)
                 continue
-            self.assertIn(level, [lvl for lvl, row in rows
-                                  if pattern(row).fullmatch(text)],
+            self.assertIn(level, [lvl for lvl, _, regex in rows
+                                  if regex.fullmatch(text)],
                           "%s: %r, ERRORLEVEL %d is not documented"
                           % (line, text, level))
 

@@ -1,6 +1,18 @@
+#!/usr/bin/env python3
 # SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
-"""What PELTRAX and NWSIM write under DOS, byte for byte (CR LF, bell)."""
+"""What PELTRAX and NWSIM write, byte for byte as DOS gets it (CR LF,
+bell), for every test that checks it.
+
+    texts.py     prints, as JSON, the texts the browser tests read: the
+                 usage text and NWSIM's listing of the default
+                 workstation, as the page shows them (LF line ends)
+
+The C++ tests get the usage text through the header cxx.py writes;
+on_the_host() gives any of them as the host program writes it.
+"""
+
+import json
 
 USAGE = (b"PELTRAX V1.1\r\n"
          b"Usage : PELTRAX D:[=PATH]\r\n"
@@ -25,6 +37,10 @@ NWSIM_USAGE = (
     b"(hex)\r\n"
     b"  NWSIM /LIST       show the drive table\r\n"
     b"  NWSIM /UNLOAD     remove NWSIM from memory\r\n")
+# The last lines of NWSIM /LIST: the default workstation's server.
+SERVER = (b"Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME "
+          b"SYS:HOME\\GUEST\r\n"
+          b"        SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED\r\n")
 
 
 def depth(n):
@@ -40,8 +56,26 @@ def nwsim_says(text):
     return b"NWSIM: " + text.encode("cp437") + b"\r\n"
 
 
+def listing(*drives, version=b"3.26"):
+    """NWSIM /LIST on the default workstation with the drives after C:
+    (each a line, "F: SYS:PUBLIC"), under a shell of version."""
+    return (b"NetWare shell " + version + b", default drive F:\r\n"
+            b"A: local\r\nB: local\r\nC: local\r\n" +
+            b"".join(d + b"\r\n" for d in drives) + SERVER)
+
+
+def on_the_host(text):
+    """A text as the host program and the page show it: LF line ends."""
+    return text.replace(b"\r\n", b"\n").decode("cp437")
+
+
 def shown_lines(out):
     """What a run shows, line by line, without the bell and blank
     lines."""
     text = out.replace(b"\x07", b"").replace(b"\r", b"").decode("cp437")
     return [line for line in text.split("\n") if line]
+
+
+if __name__ == "__main__":
+    print(json.dumps({"usage": on_the_host(USAGE),
+                      "listing": on_the_host(listing(b"F: SYS:PUBLIC"))}))
