@@ -480,17 +480,17 @@ class DosboxWindow(unittest.TestCase):
                  b"dosbox-window: not a DOS 8.3 file name: a b.com\n"),
             ]
             for name, code, out, said in cases:
+                # The drive's folder, kept afterwards, goes with TMPDIR.
                 with self.subTest(name=name), \
                         tempfile.TemporaryDirectory() as files:
                     given = os.path.join(files, name)
                     open(given, "wb").close()
                     run = self.window(given, "--", "DIR", path=path,
-                                      DISPLAY=":0")
+                                      DISPLAY=":0", TMPDIR=files)
                     err = run.stderr.split(b"dosbox-window: drive C: was ")
-                    if code == 0:
-                        shutil.rmtree(err[1].strip())
                     self.assertEqual((run.returncode, run.stdout, err[0]),
                                      (code, out, said))
+                    self.assertEqual(len(err), 2 if code == 0 else 1)
 
 
 if __name__ == "__main__":
