@@ -85,7 +85,7 @@ class NwsimSession(unittest.TestCase):
             ("PELTRAX C:=SYS:", b"ERROR 11 OCCURED!\x07\r\n", 17),
             ("PELTRAX G:=DATA:SHARED", ASSIGNED, 0),
             ("NWSIM /LIST", listing(b"F: SYS:HOME\\GUEST\\DOCS",
-                                  b"G: DATA:SHARED, root DATA:SHARED"), 0),
+                                    b"G: DATA:SHARED, root DATA:SHARED"), 0),
         ])
 
     def test_dos_keeps_working_with_nwsim_resident(self):
@@ -256,7 +256,7 @@ class NwsimSession(unittest.TestCase):
             ("NWSIM", INSTALLED, 0),
             ("HIGHESP", b"0\r\n0\r\n%d\r\n" % 0x5A5A, 0),
             ("NWSIM /LIST", listing(b"F: SYS:HOME\\GUEST\\DOCS, "
-                                  b"root SYS:HOME\\GUEST\\DOCS"), 0),
+                                    b"root SYS:HOME\\GUEST\\DOCS"), 0),
         ], files))
 
     def test_unload_refused_under_a_later_hook(self):
