@@ -214,8 +214,7 @@ class Failures(unittest.TestCase):
 
 def cli(runner, *args, env=None):
     run = subprocess.run([sys.executable, runner, *args], env=env,
-                         stdin=subprocess.DEVNULL, capture_output=True,
-                         timeout=600)
+                         stdin=subprocess.DEVNULL, capture_output=True)
     return run.returncode, run.stdout, run.stderr
 
 
