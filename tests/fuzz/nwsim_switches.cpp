@@ -212,9 +212,9 @@ void nwsim_line(const std::string &tail)
 	FUZZ_EXPECT_EQ(resident, was && first != "/UNLOAD",
 		       "only an install or /UNLOAD changes what is resident");
 	if (first == "/?") {
-		FUZZ_EXPECT(r.out.compare(0, 50,
-					  "NWSIM 1.1: a simulated NetWare "
-					  "workstation shell\n") == 0,
+		const std::string head =
+		    "NWSIM 1.1: a simulated NetWare workstation shell\n";
+		FUZZ_EXPECT(r.out.compare(0, head.size(), head) == 0,
 			    "NWSIM's usage text");
 		FUZZ_EXPECT(resident_state == held, "/? changes nothing");
 		return;
