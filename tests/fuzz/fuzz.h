@@ -43,7 +43,8 @@ struct ProgramRun {
 ProgramRun run_program(int (*entry)(int, char **),
 		       const std::vector<std::string> &args);
 
-/* The arguments DOS start-up makes of a command tail (dos/crt0.S). */
+/* The arguments DOS start-up makes of a command tail (dos/crt0.S): of
+ * its first 127 bytes, up to a CR or a NUL. */
 std::vector<std::string> dos_arguments(const std::string &tail);
 /* The tail that gives these arguments, each quoted that needs it. */
 std::string dos_tail(const std::vector<std::string> &args);

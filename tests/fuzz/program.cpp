@@ -112,8 +112,10 @@ std::vector<std::string> dos_arguments(const std::string &tail)
 	std::vector<std::string> args;
 	bool quoted = false, in_argument = false;
 
-	for (size_t i = 0; i < tail.size() && i < 127 && tail[i] != '\r'; i++) {
+	for (size_t i = 0; i < tail.size() && i < 127; i++) {
 		char c = tail[i];
+		if (c == '\r' || c == '\0')
+			break;
 		if (c == '"') {
 			quoted = !quoted;
 		} else if (!quoted && (c == ' ' || c == '\t')) {
@@ -125,9 +127,6 @@ std::vector<std::string> dos_arguments(const std::string &tail)
 			args.back() += c;
 		}
 	}
-	/* The programs read each as a C string. */
-	for (std::string &a : args)
-		a.resize(strlen(a.c_str()));
 	return args;
 }
 
