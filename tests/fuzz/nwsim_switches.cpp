@@ -92,9 +92,12 @@ View configured(const std::vector<std::string> &args)
 			    value = arg.substr(3);
 		int drive = upper(value)[0] - 'A' + 1;
 		if (name == "/V") {
-			v.major = (uint8_t)atoi(value.c_str());
-			v.minor =
-			    (uint8_t)atoi(value.c_str() + value.find('.') + 1);
+			int major = atoi(value.c_str()),
+			    minor = atoi(value.c_str() + value.find('.') + 1);
+			FUZZ_EXPECT(major <= 255 && minor <= 255,
+				    "a version NWSIM takes");
+			v.major = (uint8_t)major;
+			v.minor = (uint8_t)minor;
 		} else if (name == "/D") {
 			v.default_drive = (uint8_t)drive;
 		} else if (name == "/L") {

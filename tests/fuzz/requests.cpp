@@ -124,7 +124,8 @@ void run_op(const Op &op)
 	if (!(now == want))
 		fuzz_fail("the workstation after the op", shown(now),
 			  shown(want));
-	check_workstation(now);
+	if (!(now == before))
+		check_workstation(now);
 	FUZZ_EXPECT_EQ(logged_requests(), kept, "the request log");
 	FUZZ_EXPECT_EQ(sim_request_count(), counted, "the requests counted");
 	FUZZ_EXPECT(sim_request(-1) == 0 &&

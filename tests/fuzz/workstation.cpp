@@ -4,6 +4,7 @@
  * it, and the model's rules for paths worked out again on lists of
  * names, apart from the model's own work in fixed buffers. */
 #include <cstring>
+#include <set>
 
 #include "fuzz.h"
 
@@ -112,24 +113,23 @@ void check_workstation(const View &v)
 		    "the default drive is a drive");
 	FUZZ_EXPECT(v.dirs.size() <= (size_t)SIM_DIRS,
 		    "the server holds at most its table");
-	for (size_t i = 0; i < v.dirs.size(); i++) {
-		const std::string &d = v.dirs[i];
+	std::set<std::string> dirs(v.dirs.begin(), v.dirs.end());
+	FUZZ_EXPECT(dirs.size() == v.dirs.size(),
+		    "a server directory is listed once");
+	for (const std::string &d : v.dirs) {
 		FUZZ_EXPECT(d.size() < (size_t)SIM_NAME_SIZE,
 			    "a server directory's name fits");
 		FUZZ_EXPECT_EQ(sim_name_fault(d.c_str()), NameOk,
 			       "a server directory's name is a name");
 		FUZZ_EXPECT_EQ(resolved(v, 0, d), d,
 			       "a server directory's name is canonical");
-		for (size_t k = 0; k < i; k++)
-			FUZZ_EXPECT(v.dirs[k] != d,
-				    "a server directory is listed once");
-		/* Every directory above it is there too. */
-		for (size_t k = d.find(':') + 1; k < d.size(); k++)
-			if (d[k] == '\\')
-				FUZZ_EXPECT(listed(v.dirs, d.substr(0, k)),
-					    "a server directory's parent");
-		FUZZ_EXPECT(listed(v.dirs, d.substr(0, d.find(':') + 1)),
-			    "a server directory's volume");
+		/* The one above it is there too, and so on up. */
+		size_t up = d.rfind('\\');
+		if (up == d.npos && d.back() != ':')
+			up = d.find(':') + 1;
+		if (up != d.npos)
+			FUZZ_EXPECT(dirs.count(d.substr(0, up)),
+				    "a server directory's parent");
 	}
 	for (int n = 1; n <= SIM_DRIVES; n++) {
 		const DriveView &d = v.drive[n];
