@@ -46,8 +46,6 @@ ProgramRun run_program(int (*entry)(int, char **),
 /* The arguments DOS start-up makes of a command tail (dos/crt0.S): of
  * its first 127 bytes, up to a CR or a NUL. */
 std::vector<std::string> dos_arguments(const std::string &tail);
-/* The tail that gives these arguments, each quoted that needs it. */
-std::string dos_tail(const std::vector<std::string> &args);
 
 /* A script of changes to the workstation and requests to the shell,
  * one letter each, then its operands: bytes, and texts that end with
@@ -116,6 +114,8 @@ void check_workstation(const View &v);
  * leads from a drive (0: from none), as the canonical name, or "" when
  * it names no directory the model could hold. */
 std::string resolved(const View &v, int drive, const std::string &path);
+/* The letters a to z upper-cased, as the model and NWSIM do. */
+std::string upper(std::string s);
 /* Levels below the volume's root: "SYS:" 0, "SYS:A\B" 2. */
 int levels(const std::string &name);
 /* True when directory b is a or lies below it. */

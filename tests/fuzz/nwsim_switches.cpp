@@ -27,6 +27,7 @@ std::vector<uint8_t> resident_state;
 
 } // namespace
 
+/* resident_copy.cpp's calls, on the resident copy kept here. */
 void install()
 {
 	if (resident)
@@ -60,14 +61,6 @@ void unload(uint16_t)
 
 namespace
 {
-
-std::string upper(std::string s)
-{
-	for (char &c : s)
-		if (c >= 'a' && c <= 'z')
-			c = (char)(c - 'a' + 'A');
-	return s;
-}
 
 View resident_view()
 {

@@ -130,18 +130,6 @@ std::vector<std::string> dos_arguments(const std::string &tail)
 	return args;
 }
 
-std::string dos_tail(const std::vector<std::string> &args)
-{
-	std::string t;
-	for (const std::string &a : args) {
-		if (!t.empty())
-			t += ' ';
-		bool quote = a.empty() || a.find_first_of(" \t") != a.npos;
-		t += quote ? "\"" + a + "\"" : a;
-	}
-	return t;
-}
-
 void fuzz_fail(const char *what, const std::string &got,
 	       const std::string &want)
 {

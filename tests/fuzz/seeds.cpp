@@ -118,14 +118,17 @@ std::string nwsim_setup(const View &want)
 	return install + "\n" + after;
 }
 
-/* The tail DOS would pass for the arguments, or "" when none does. */
+/* The tail DOS would pass for the arguments, or "" when none does
+ * without quotes. */
 std::string tail_for(const std::vector<std::string> &args)
 {
 	std::vector<std::string> given;
-	for (const std::string &a : args)
+	std::string tail;
+	for (const std::string &a : args) {
 		if (!a.empty())
 			given.push_back(a);
-	std::string tail = dos_tail(args);
+		tail += (tail.empty() ? "" : " ") + a;
+	}
 	return tail.size() <= 126 && dos_arguments(tail) == given ? tail : "";
 }
 

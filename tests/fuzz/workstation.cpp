@@ -8,20 +8,20 @@
 
 #include "fuzz.h"
 
-namespace
-{
-
-bool separator(char c)
-{
-	return c == '\\' || c == '/';
-}
-
 std::string upper(std::string s)
 {
 	for (char &c : s)
 		if (c >= 'a' && c <= 'z')
 			c = (char)(c - 'a' + 'A');
 	return s;
+}
+
+namespace
+{
+
+bool separator(char c)
+{
+	return c == '\\' || c == '/';
 }
 
 /* The names between separators, none empty. */
