@@ -143,9 +143,13 @@ int main(int argc, char **argv)
 	}
 	const fs::path dir = fs::absolute(argv[1]);
 	std::map<std::string, std::vector<fs::path>> made;
+	/* A target's folder holds this table's seeds alone. */
 	auto seed = [&](const char *target, const Case &c,
 			const std::string &text) {
-		fs::create_directories(dir / target);
+		if (!made.count(target)) {
+			fs::remove_all(dir / target);
+			fs::create_directories(dir / target);
+		}
 		fs::path file = dir / target / c.name;
 		std::ofstream(file, std::ios::binary) << text;
 		made[target].push_back(file);
