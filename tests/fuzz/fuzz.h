@@ -33,9 +33,10 @@ std::string shown(long long v);
 std::string shown(const std::vector<Req> &v);
 std::string shown(const std::vector<uint8_t> &v);
 
-/* A program's run as its own process would make it: what it wrote on
- * standard output and its exit status, whether it called exit() from
- * anywhere or returned from its entry routine. */
+/* A program's run as its own process would make it, given its name
+ * and then its arguments: what it wrote on standard output and its
+ * exit status, whether it called exit() from anywhere or returned from
+ * its entry routine. */
 struct ProgramRun {
 	std::string out;
 	int status;
@@ -49,7 +50,8 @@ std::vector<std::string> dos_arguments(const std::string &tail);
 
 /* A script of changes to the workstation and requests to the shell,
  * one letter each, then its operands: bytes, and texts that end with
- * a NUL (or the input).  Any other byte is skipped; '|' ends the
+ * a NUL (or the input), of which the first 127 characters count, as a
+ * path buffer holds them.  Any other byte is skipped; '|' ends the
  * script, and what follows is the target's own.
  *
  *	S present major minor	the shell's presence and version

@@ -20,9 +20,8 @@ std::string shown_registers(const Registers &r)
 {
 	char s[64];
 	snprintf(s, sizeof s,
-		 "AX=%04X BX=%04X CX=%04X DX=%04X SI=%04X "
-		 "DI=%04X CF=%d",
-		 r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.carry);
+		 "AX=%04X BX=%04X CX=%04X DX=%04X SI=%04X DI=%04X CF=%d", r.ax,
+		 r.bx, r.cx, r.dx, r.si, r.di, r.carry);
 	return s;
 }
 
