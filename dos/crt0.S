@@ -55,9 +55,12 @@ _start:
 	 * runtimes make it: blanks and tabs separate arguments, a double
 	 * quote starts or ends a run in which they do not and is itself
 	 * dropped; an argument begins with its first character, so an
-	 * empty pair of quotes gives none.  argv[0], the program's name,
-	 * is an empty string, the last NUL of the text: the programs do
-	 * not read it, and finding it means walking the whole environment.
+	 * empty pair of quotes gives none.  A NUL ends the tail as its CR
+	 * does: in an argument it would end the text where nothing ends
+	 * the argument, and could leave an empty one.  argv[0], the
+	 * program's name, is an empty string, the last NUL of the text:
+	 * the programs do not read it, and finding it means walking the
+	 * whole environment.
 	 * BX: the last entry made, BP: their count, DL: inside quotes, DH:
 	 * inside an argument; the list's address waits on the stack.
 	 * Each tail byte gives at most one byte of text, a separator a
@@ -84,6 +87,8 @@ _start:
 	jmp	8f
 2:	cmpb	$'\r', %al
 	je	9f
+	testb	%al, %al
+	jz	9f
 	testb	%dl, %dl
 	jnz	10f
 	cmpb	$' ', %al

@@ -93,10 +93,11 @@ static void set_local(const char *v, const char *arg)
 		sim_set_local(drive_number(*p));
 }
 
+/* The /M switches configure() has taken. */
+static int mappings;
+
 static void map_drive(const char *v, const char *arg)
 {
-	static int mappings;
-
 	if (!drive_number(v[0]) || v[1] != '=')
 		exit_with_message(1, "bad drive: ", arg);
 	if (++mappings > MAX_MAPPINGS)
@@ -217,6 +218,7 @@ bool is_install_switch(const char *arg)
 void configure(int argc, char **argv)
 {
 	sim_default_workstation();
+	mappings = 0;
 	for (int i = 1; i < argc; i++) {
 		const Switch *s = find_switch(argv[i]);
 		if (!s || s->kind != Install)

@@ -131,6 +131,31 @@ TEST(Dos, OnlyBlanksAndEmptyQuotesShowUsage)
 	}
 }
 
+/* A NUL ends the tail as its CR does, so that no argument comes out
+ * empty with text after its end that a test could read: an empty first
+ * argument followed by ":=SYS:", or an empty second one by ":". */
+TEST(Dos, ANulEndsTheTail)
+{
+	struct {
+		std::string tail, out;
+		std::vector<Req> requests;
+	} rows[] = {
+	    {std::string("\0:=SYS:", 7), USAGE, {}},
+	    {std::string("F:=SYS:\0PUBLIC", 14),
+	     "Assign root successfull\n",
+	     {V(), R(5, 6, "SYS:")}},
+	    {std::string("? \0:", 4), "No root assigned", {V(), R(7, 0, "?")}},
+	};
+	for (auto &row : rows) {
+		SCOPED_TRACE(testing::PrintToString(row.tail));
+		DosRun r = run_case(row.tail, 0);
+		expect_clean(r.emu);
+		EXPECT_EQ(r.emu.out, crlf(row.out));
+		EXPECT_EQ(r.emu.status, 0);
+		EXPECT_EQ(r.requests, row.requests);
+	}
+}
+
 TEST(Dos, RegistersGoingIntoBothRequests)
 {
 	DosRun r = run_case("?", 0);

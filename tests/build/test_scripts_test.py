@@ -7,6 +7,7 @@ scripts/configure, with stand-ins for scripts/deps, cmake and ctest, each of whi
 FAIL names it."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -28,8 +29,11 @@ case " $FAIL " in *" {name}:$preset "*) exit 1 ;; esac
 exit 0
 """
 
+# The fuzz targets' stages run where clang++ is found.
+FUZZ = (["cmake fuzz", "cmake fuzz", "ctest fuzz"] if shutil.which("clang++")
+        else [])
 EVERY_STAGE = ["deps -", "cmake default", "cmake default", "ctest default",
-               "cmake sanitize", "cmake sanitize", "ctest sanitize"]
+               "cmake sanitize", "cmake sanitize", "ctest sanitize"] + FUZZ
 
 
 class ScriptsTest(unittest.TestCase):
@@ -71,9 +75,12 @@ class ScriptsTest(unittest.TestCase):
             # A build that fails leaves its tests out, not the other build.
             ("cmake:default", 1,
              ["deps -", "cmake default", "cmake sanitize", "cmake sanitize",
-              "ctest sanitize"],
+              "ctest sanitize"] + FUZZ,
              "scripts/test: failed: main build, main tests (not run)"),
         ]
+        if FUZZ:
+            cases.append(("ctest:fuzz", 1, EVERY_STAGE,
+                          "scripts/test: failed: fuzz tests"))
         for fail, status, ran, last in cases:
             with self.subTest(fail=fail):
                 self.assertEqual(self.run_script(fail), (status, ran, last))
