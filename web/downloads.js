@@ -5,11 +5,11 @@
 // service worker, which keeps each once it has come), so that one that
 // does not come, offline and not kept yet, is said in a sentence rather
 // than failing without a word.
-let url = null; // the last file handed over; one at a time is enough
+const KEEP_MS = 60000; // a file's address, for the browser to begin saving it
 
 export function saveAs(name, bytes) {
-  if (url) URL.revokeObjectURL(url);
-  url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+  const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+  setTimeout(() => URL.revokeObjectURL(url), KEEP_MS);
   const link = document.createElement("a");
   link.href = url;
   link.download = name;
