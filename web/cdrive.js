@@ -49,6 +49,7 @@ const known = new Map(); // path on C: -> its bytes (or size, if too large) as t
 const kept = new Set(); // the paths whose bytes in known the store holds
 const manuals = new Map(); // name -> bytes, once come
 let manualsJob = null;
+let manualsDone = false; // fetched, or failed
 let last = Promise.resolve();
 
 function serially(job) {
@@ -148,9 +149,9 @@ async function filesOnC() {
 export async function listC() {
   await started;
   const found = await serially(filesOnC);
-  // A manual not come yet has the size it will have.
-  const size = (path) => (MANUALS.includes(path) && !manuals.has(path) ? SITE[path].size
-                                                                       : found.get(path));
+  // A manual not asked for yet has the size it will have.
+  const size = (path) => (MANUALS.includes(path) && !manualsDone ? SITE[path].size
+                                                                 : found.get(path));
   return [...found.keys()].sort().map((path) => ({ path, size: size(path), kept: kept.has(path) }));
 }
 
@@ -240,6 +241,7 @@ export function manualsOnC() {
     await started;
     await serially(() => Promise.all(MANUALS.map((name, i) => got[i] &&
       manuals.set(name, got[i]) && ci.fsWriteFile("c/" + name, got[i].slice()))));
+    manualsDone = true;
     const missing = MANUALS.filter((n) => !manuals.has(n));
     if (missing.length) note("manuals", `${missing.join(" and ")} did not load (empty on C:): ` +
                                         "check the connection, then reload the page.");

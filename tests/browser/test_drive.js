@@ -12,7 +12,8 @@
 // each give their sentence, with C: as it was. Every file is on C:
 // again after a reload and after the browser starts again with the same
 // profile, and comes back out as the same bytes; Start afresh leaves C:
-// as the build made it. Each step compares what the transcript adds
+// as the build made it. A manual that comes damaged, asked for again, is
+// said to have not come. Each step compares what the transcript adds
 // (blank lines aside) and C:'s list on the page.
 "use strict";
 
@@ -301,6 +302,22 @@ async function main() {
     await page.focus("#keyboard");
     await step(page, () => typeLine(page, "HELLO"), line("HELLO", "Illegal command: HELLO.\n"));
     assert.deepStrictEqual(errors, []);
+    await page.close();
+
+    // The manuals come when the first key is typed: one damaged both
+    // times is said, and stays empty on C:.
+    const damaged = await serve(SITE, "peltrax", { damaged: ["PELTRAX.TXT"] });
+    try {
+      ({ page, errors } = await open(browser, damaged.url));
+      await step(page, () => typeLine(page, "TYPE PELTRAX.TXT"), line("TYPE PELTRAX.TXT", ""));
+      assert.match(await status(page), / PELTRAX\.TXT did not load \(empty on C:\): check the /);
+      await driveIs(page, drive().replace("PELTRAX.TXT 12,995", "PELTRAX.TXT 0"), "damaged");
+      assert.deepStrictEqual(damaged.log.loaded.filter((f) => f.endsWith(".TXT")).sort(),
+                             ["NWSIM.TXT", "PELTRAX.TXT", "PELTRAX.TXT"], "the manuals asked for");
+      assert.deepStrictEqual(errors, []);
+    } finally {
+      damaged.server.close();
+    }
   } finally {
     await browser.close();
     server.close();
