@@ -21,7 +21,7 @@ writes into the --out directory:
   source tree's HEAD commit (git archive), with MANIFEST, the list of
   them, and SOURCE_DATE_EPOCH, the release's time stamp;
 - peltrax.img, a 1.44 MB FAT12 floppy image with the programs, the
-  documentation and LICENSE.TXT in its root directory;
+  documentation, README.TXT and LICENSE.TXT in its root directory;
 - with --web, peltrax-VERSION-web.zip: every file of the SITE folder (the
   built browser page), under its path there, with the release's own
   downloads (page_downloads: SOURCES.ZIP, PELTRAX.ZIP, the image, the
@@ -378,8 +378,8 @@ def dos_release(source, version, programs, archive, epoch):
     docs["LICENSE.TXT"] = dos_text(os.path.join(source, "LICENSE"))
     appinfo = lsm(os.path.join(source, "dist", f"{NAME}.LSM"), version, epoch)
 
-    entries = {f"DOC/{NAME}/README.TXT":
-               dos_text(os.path.join(source, "dist", "README.TXT")),
+    readme = dos_text(os.path.join(source, "dist", "README.TXT"))
+    entries = {f"DOC/{NAME}/README.TXT": readme,
                f"APPINFO/{NAME}.LSM": appinfo,
                f"SOURCE/{NAME}/{SOURCES}": archive}
     entries.update({f"BIN/{n}": d for n, d in bins.items()})
@@ -389,7 +389,8 @@ def dos_release(source, version, programs, archive, epoch):
     with tempfile.TemporaryDirectory(prefix="mkdist-") as tmp:
         stage = os.path.join(tmp, "stage")
         os.mkdir(stage)
-        write_image(os.path.join(tmp, IMAGE), {**bins, **docs}, epoch, stage)
+        write_image(os.path.join(tmp, IMAGE), {**bins, **docs, "README.TXT": readme},
+                    epoch, stage)
         image = read_file(os.path.join(tmp, IMAGE))
     return {PACKAGE: buf.getvalue(), IMAGE: image}
 

@@ -213,9 +213,10 @@ async function startWorker(files) {
   }
 }
 
-// The emulator started with the DOS programs in C: and dosbox.conf, and
-// the conf's text; null when it cannot start, which the status says.
-export async function startEmulator() {
+// The emulator started with the DOS programs in C:, then driveC's files
+// (a promise of more of C:'s, [{ path, contents }]), and dosbox.conf,
+// and the conf's text; null when it cannot start, which the status says.
+export async function startEmulator(driveC = []) {
   try {
     waitForBytes();
     const [module, , conf, ...programs] = await all([
@@ -233,7 +234,7 @@ export async function startEmulator() {
     const text = new TextDecoder().decode(conf);
     const files = DOS_FILES.map((name, i) => ({ path: "c/" + name, contents: programs[i] }));
     const ci = await startWorker(
-      [...files, MESSAGES, { dosboxConf: text, jsdosConf: { version: "8" } }]);
+      [...files, ...(await driveC), MESSAGES, { dosboxConf: text, jsdosConf: { version: "8" } }]);
     return { ci, conf: text };
   } catch (err) {
     if (err instanceof Missing) say("Missing from the site: " + err.message, true);

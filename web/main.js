@@ -10,19 +10,23 @@
 // runs from a file:// address, where the page cannot load its files:
 // there it says what to do instead.
 import { listenForSound, ring } from "./bell.js";
+import { filesForC, keepC, manualsOnC, startC } from "./cdrive.js";
+import { listenForDownloads } from "./downloads.js";
+import { listenForFiles, showC, showDrive, tell } from "./files.js";
 import { listenForFullScreen } from "./fullscreen.js";
 import { listenForKeyRow } from "./keyrow.js";
-import { listenForKeys } from "./keys.js";
+import { listenForKeys, typeText } from "./keys.js";
 import { startEmulator } from "./load.js";
+import { explain, showMeanings } from "./meaning.js";
 import { lineWritten } from "./promptline.js";
 import { busy, showState, startResting, wake } from "./rest.js";
 import { drawScreen } from "./screen.js";
-import { awaitFirstShell, blinked, counting, idle, pressed, watchShell,
+import { awaitFirstShell, blinked, clearLine, counting, idle, pressed, watchShell,
          wroteLine } from "./shell.js";
-import { fail, say, showStatus } from "./status.js";
+import { fail, note, say, showStatus } from "./status.js";
 import { copyLine, lineSplitter, startTranscript } from "./transcript.js";
 import { listTries } from "./try.js";
-import { onPress, typing } from "./typing.js";
+import { holdKeys, onPress, typing } from "./typing.js";
 
 // The site's service worker keeps its files for the next visit, where
 // the browser allows one; the page works the same without it. It starts
@@ -34,10 +38,13 @@ function keepSite() {
 
 async function start(page) {
   const { keyboard } = page;
-  // Keys typed, tapped or pasted while the emulator loads wait for DOS.
+  // Keys typed, tapped or pasted while the emulator loads wait for DOS;
+  // the first also waits for the manuals, which only then come to C:.
+  let manuals = null;
   onPress((count) => {
     pressed(count);
     wake();
+    manuals ??= holdKeys(manualsOnC());
   });
   // F10 leaves the DOS screen for what follows it: the Try list.
   listenForKeys(keyboard, () => page.tryHeading.focus());
@@ -46,9 +53,20 @@ async function start(page) {
   listTries(page.try, keyboard);
   startTranscript(page.transcript, page.written, page.prompt, keyboard);
   listenForSound(page.dos, page.sound);
-  const started = await startEmulator();
+  showMeanings(page.meaning);
+  listenForFiles(page);
+  listenForDownloads(page.take.querySelectorAll("a[download]"), (text) => {
+    page.takeSaid.textContent = text;
+    note("take", text);
+  });
+  const started = await startEmulator(filesForC());
   if (!started) return;
   const { ci } = started;
+  // DOS lists a file new to C: after RESCAN, typed as a Try button types.
+  startC(ci, () => {
+    clearLine();
+    typeText("RESCAN\n");
+  });
   keepSite();
   ci.events().onMessage((type, text) => {
     if (type === "error" && !/^\[LOG_\w+\]/.test(text)) fail(`DOSBox: ${text}.`);
@@ -59,6 +77,7 @@ async function start(page) {
     for (const line of lines(text)) {
       const echo = lineWritten(line);
       copyLine(line);
+      explain(line);
       wroteLine(line, echo);
     }
     busy();
@@ -69,7 +88,13 @@ async function start(page) {
     onReady: () => {
       performance.mark("usage"); // for whoever measures the load
       showState(true); // resting, in a tab that loaded hidden
+      showDrive();
     },
+    // What the command wrote on C: is kept for the next visit.
+    onPrompt: () => keepC().then((text) => {
+      tell(text);
+      return showC();
+    }),
   });
   awaitFirstShell();
   startResting(ci, keyboard, () => idle() && !typing());
@@ -78,7 +103,9 @@ async function start(page) {
 // The page's elements, by the names the parts take them by.
 const page = {};
 for (const id of ["status", "said", "keyboard", "keyrow", "machine", "full", "leave", "try",
-                  "try-heading", "transcript", "written", "prompt", "dos", "sound", "screen"])
+                  "try-heading", "transcript", "written", "prompt", "dos", "sound", "screen",
+                  "meaning", "give", "file-name", "lines", "save", "files-said", "drive",
+                  "afresh", "take", "take-said"])
   page[id.replace(/-(\w)/g, (_, c) => c.toUpperCase())] = document.getElementById(id);
 showStatus(page.status, page.said, page.keyboard);
 if (location.protocol === "file:")

@@ -50,6 +50,7 @@ export const SHELL_STARTS = "\x1b[0m";
 let ci = null;
 let ring = () => {};
 let ready = () => {};
+let prompted = () => {};
 // What DOS does: "prompt", the shell reads its line; "running", a
 // command runs; "waiting", a program that writes nothing may read keys.
 let mode = "running";
@@ -65,11 +66,13 @@ let askingTree = false;
 let hold = null; // the bells sounding: see holdForBells
 
 // Watching starts with the emulator: ring() is called as each bell
-// sounds, onReady() once the first shell reads.
-export function watchShell(emulator, { bell, onReady }) {
+// sounds, onReady() once the first shell reads, onPrompt() each time a
+// command has ended and the shell reads again.
+export function watchShell(emulator, { bell, onReady, onPrompt }) {
   ci = emulator;
   ring = bell;
   ready = onReady;
+  prompted = onPrompt;
   startTyping(ci, { decide, sent });
 }
 
@@ -215,7 +218,7 @@ async function awaitShell() {
     first = false;
     note("waiting", null);
     ready();
-  }
+  } else prompted();
   feed();
 }
 

@@ -24,15 +24,17 @@ SITE ends up holding exactly:
 - the release's downloads, as the release has them (mkdist.py's
   page_downloads): PELTRAX.ZIP (ZIP), the floppy image peltrax.img
   (IMG), SOURCES.ZIP (PELTRAX's source), README.txt and CHANGELOG.txt;
+- the DOS manuals PELTRAX.TXT and NWSIM.TXT, as the package holds
+  them, which the page links and puts on DOS's drive C: (site.js gives
+  their sizes and SHA-256 too, by their own names);
 - LICENSE.txt (PELTRAX's licence), NOTICE.txt from PAGE's
   notice.txt.in (each @NAME@ replaced: VERSION, the package's fields,
   and any file of the page by its own name) followed by
   third-party.txt, and emulators/LICENSE.txt, the package's licence;
-- sw.js, the service worker, from PAGE's, with every file above but the
-  zips and the image (downloads, left to the network) as [path,
-  SHA-256] in place of its [/*FILES*/] and a hash of them and of the
-  worker in place of its "/*BUILD*/": a site that changes in any byte
-  has a worker of other bytes, which the browser installs anew;
+- sw.js, the service worker, from PAGE's, with every file above as
+  [path, SHA-256] in place of its [/*FILES*/] and a hash of them and of
+  the worker in place of its "/*BUILD*/": a site that changes in any
+  byte has a worker of other bytes, which the browser installs anew;
 - beside each file of a COMPRESSED kind its copies made by brotli -q 11
   (.br) and gzip -9 -n (.gz), which store no name or time.
 
@@ -48,6 +50,7 @@ import re
 import shutil
 import subprocess
 import sys
+import zipfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dist"))
@@ -56,9 +59,9 @@ from mkdist import page_downloads  # noqa: E402
 HASH_DIGITS = 8
 # What a server may send compressed: all but the zips, which would not
 # shrink.
-COMPRESSED = (".html", ".js", ".wasm", ".conf", ".txt", ".COM", ".img")
-# The downloads, which the service worker leaves to the network.
-DOWNLOADS = ("SOURCES.ZIP", "PELTRAX.ZIP", "peltrax.img")
+COMPRESSED = (".html", ".js", ".wasm", ".conf", ".txt", ".TXT", ".COM", ".img")
+# The manuals in the DOS package, which the page reads as they are.
+MANUALS = ("PELTRAX.TXT", "NWSIM.TXT")
 EMULATOR_FILES = ("emulators.js", "wdosbox.js", "wdosbox.wasm")
 
 
@@ -150,7 +153,7 @@ def worker(path, files):
     for mark in ("[/*FILES*/]", '"/*BUILD*/"'):
         if text.count(mark) != 1:
             fail(f"{path} has no single {mark}")
-    entries = [[p, sha256(files[p])] for p in sorted(files) if p not in DOWNLOADS]
+    entries = [[p, sha256(files[p])] for p in sorted(files)]
     build = sha256(json.dumps([entries, text]).encode())[:16]
     text = text.replace("[/*FILES*/]", "[\n" + ",\n".join(map(json.dumps, entries)) + "\n]")
     return text.replace('"/*BUILD*/"', json.dumps(build)).encode("utf-8")
@@ -190,7 +193,10 @@ def main():
                        [("emulators/" + f, os.path.join(dist, f)) for f in EMULATOR_FILES]):
         data = read(path)
         named[name] = (content_name(name, data), data)
-    code = bundle(args, named)
+    package_zip = read(args.package)
+    with zipfile.ZipFile(args.package) as z:
+        manuals = {n: z.read("DOC/PELTRAX/" + n) for n in MANUALS}
+    code = bundle(args, {**named, **{n: (n, d) for n, d in manuals.items()}})
     named["page.js"] = (content_name("page.js", code), code)
 
     files = {site_name: data for site_name, data in named.values()}
@@ -198,7 +204,8 @@ def main():
     files["LICENSE.txt"] = read(args.license)
     files["emulators/LICENSE.txt"] = read(os.path.join(args.emulators, "LICENSE"))
     files["NOTICE.txt"] = notice(args, named, package)
-    files.update(page_downloads(read(args.package), read(args.image)))
+    files.update(page_downloads(package_zip, read(args.image)))
+    files.update(manuals)
     files["sw.js"] = worker(os.path.join(args.page, "sw.js"), files)
 
     # The site folder itself stays: the build may run in it.

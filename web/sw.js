@@ -10,14 +10,16 @@
 // and the kept one otherwise. Each worker keeps its files in a cache of
 // its own, named by the site's address and the build; it drops the
 // other caches of the same address once its own is complete, and leaves
-// those of other sites of the origin alone. The texts (licences, notice)
-// are read, not loaded: each is kept once read, if it came whole.
-// PELTRAX's source, a download, is left to the network.
+// those of other sites of the origin alone. The texts (licences, notice,
+// manuals) and the downloads (the zips, the floppy image, each 1.5 MB at
+// most) are read, not loaded: each is kept once read, if it came whole.
+// One not kept yet, asked for with no network, is answered with a text
+// that says it needs the network (the page says so for a download).
 "use strict";
 const FILES = new Map([/*FILES*/]);
 const BUILD = "/*BUILD*/";
 const PAGE_WAIT_MS = 3000; // for the network's index.html, before the kept one
-const KEPT_WHEN_READ = /\.txt$/;
+const KEPT_WHEN_READ = /\.(txt|zip|img)$/i;
 
 const scope = self.registration.scope;
 const OURS = `peltrax ${scope} `; // the caches of this site's workers
@@ -92,16 +94,25 @@ async function page(request) {
 }
 
 // A file of the site from the cache; one not kept yet as the browser
-// would fetch it without this worker, and a text kept if it came whole.
+// would fetch it without this worker, and a text or a download kept if
+// it came whole.
 async function file(path, request) {
   const cache = await caches.open(CACHE);
   const address = new URL(path, scope);
   const kept = await cache.match(address);
   if (kept) return kept;
-  const answer = await fetch(request);
+  let answer;
+  try {
+    answer = await fetch(request);
+  } catch {
+    return new Response(`${path} needs the network, which does not answer: it is kept ` +
+                        "for offline use once it has come.\n",
+                        { status: 503, statusText: "Needs the network",
+                          headers: { "Content-Type": "text/plain; charset=utf-8" } });
+  }
   if (answer.ok && KEPT_WHEN_READ.test(path) &&
       await sha256(await answer.clone().arrayBuffer()) === FILES.get(path))
-    await cache.put(address, answer.clone());
+    await cache.put(address, answer.clone()).catch(() => {}); // kept another time
   return answer;
 }
 

@@ -21,6 +21,7 @@ let stamp = 0; // the time of the last key event, on the emulator's clock
 let decide = () => WAIT;
 let sent = () => {};
 let pressed = () => {};
+let held = 0; // jobs the keys wait for (the page writing DOS's files)
 
 // Typing starts: decide(keystroke) says what to do with the head of the
 // queue, sent(keystroke, at) is told of each keystroke handed to the
@@ -46,12 +47,24 @@ export function press(...strokes) {
 
 export const waiting = () => queue.length;
 
+// The keys wait until job (a promise) has ended, so that DOS reads none
+// before it: the files the page puts on C:.
+export async function holdKeys(job) {
+  held++;
+  try {
+    return await job;
+  } finally {
+    held--;
+    feed();
+  }
+}
+
 // Keys wait: in the queue, or handed to the emulator and not yet due.
 export const typing = () => queue.length > 0 ||
   (ci !== null && Date.now() - ci.startedAt < stamp + HANDED_MS);
 
 export function feed() {
-  while (ci && queue.length) {
+  while (ci && !held && queue.length) {
     const verdict = decide(queue[0]);
     if (verdict === WAIT) return;
     const stroke = queue.shift();

@@ -10,9 +10,10 @@
 // edits, pastes, taps, exits and rests, reading the whole transcript
 // after each; a phone-sized session types through a virtual keyboard,
 // from a server that sends every file as it is. The page must ask for
-// every file of the site but its texts (licences, notice) and the
-// compressed copies, get each copy in its file's stead, ask for nothing
-// else, link to each text and show no error. The page asks for every
+// every file of the site but its texts (licences, notice; the manuals
+// once a key is typed, for DOS's C:), its downloads and the compressed
+// copies, get each copy in its file's stead, ask for nothing else, link
+// to each text and show no error. The page asks for every
 // file it loads from its head, the wasm first, keeps to its strict
 // Content-Security-Policy, says when the network sends nothing for a
 // while, and draws DOS's text on its screen. More loads check what the
@@ -24,7 +25,7 @@
 const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
-const { serve, siteName, waitForScreen, launch, typeLine, transcript, status,
+const { serve, siteName, waitForScreen, launch, typeLine, transcript, status, tryButton,
         waitForStatus, waitForTranscript } = require("../../tools/browser/browser");
 const TEXTS = require("../support/texts");
 
@@ -39,14 +40,18 @@ const COPY = /\.(br|gz)$/; // a compressed copy of the file named before it
 // Read or downloaded from the page's links, not loaded; the downloads
 // are the release's own files, whose size is theirs.
 const DOWNLOADS = /^(SOURCES|PELTRAX)\.ZIP$|^peltrax\.img$/;
-const READ = new RegExp(`\\.txt$|${DOWNLOADS.source}`);
+const READ = new RegExp(`\\.txt$|${DOWNLOADS.source}`, "i");
+// The manuals, which the page also reads onto DOS's C: once a key is typed.
+const MANUALS = ["NWSIM.TXT", "PELTRAX.TXT"];
 
 // What the autoexec writes, then each command line with its answer, as
 // the transcript reads once DOS has written the answer: the shell ends
 // each run with a line end, and the transcript's last line is the
 // prompt where the shell waits (PROMPT, once its wait is added).
-const TRY = ["PELTRAX F:=SYS:PUBLIC\\UTIL", "PELTRAX ? F:", "PELTRAX F:=SYS:NOWHERE",
-             "PELTRAX -DEL F:", "NWSIM /LIST"];
+const TRY = ["PELTRAX F:=SYS:HOME\\GUEST", "NWSIM /CD F:DOCS", "PELTRAX ? F:",
+             "NWSIM /CD F:..\\..", "PELTRAX -DEL F:", "PELTRAX SYS:PUBLIC\\UTIL", "PELTRAX F:",
+             "PELTRAX F:=SYS:NOWHERE", "NWSIM /UNLOAD", "PELTRAX F:=SYS:LOGIN", "NWSIM", "LOGIN",
+             "TYPE PELTRAX.TXT", "NWSIM /LIST"];
 // What every shell the autoexec starts writes first: a line that shows
 // nothing (its banner silenced by the page's message file).
 const SHELL = "\n";
@@ -71,14 +76,15 @@ const SESSION = [
   ["TYPE OUT.TXT", "Assign root successfull\n\n"],
   ["NWSIM /LIST", listing("SYS:LOGIN, root SYS:LOGIN")],
 ];
-// The Try list's requests in turn, from F: rooted at SYS:LOGIN.
+// Requests typed on other keyboards, in turn, from F: rooted at
+// SYS:LOGIN: every character of the Try list's.
 const TRIED = [
-  "Assign root successfull\n\n",
-  "You are 0 level(s) below the assigned root\n",
-  "ERROR - Path not found!\nPath = 'SYS:NOWHERE'\n\n",
-  "Delete root successfull\n\n",
-  listing("SYS:PUBLIC\\UTIL"),
-].map((answer, i) => [TRY[i], answer]);
+  ["PELTRAX F:=SYS:PUBLIC\\UTIL", "Assign root successfull\n\n"],
+  ["PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"],
+  ["PELTRAX F:=SYS:NOWHERE", "ERROR - Path not found!\nPath = 'SYS:NOWHERE'\n\n"],
+  ["PELTRAX -DEL F:", "Delete root successfull\n\n"],
+  ["NWSIM /LIST", listing("SYS:PUBLIC\\UTIL")],
+];
 const BELLS_TRIED = 1;
 
 // Key events as a French (AZERTY) and a German (QWERTZ) keyboard sends
@@ -287,7 +293,8 @@ async function desktop(browser) {
         await dispatch(p, "paste", ["PELTRAX F:=SYS:PUBLIC\r\nPELTRAX -DEL F:\n"]);
       }, line("PELTRAX F:=SYS:PUBLIC", "Assign root successfull\n\n") +
          line("PELTRAX -DEL F:", "Delete root successfull\n\n")],
-      [(p) => p.click("#try li:nth-child(2) button"), line("PELTRAX ? F:", "No root assigned\n")],
+      [async (p) => (await tryButton(p, "PELTRAX ? F:")).click(),
+       line("PELTRAX ? F:", "No root assigned\n")],
       // EXIT ends the shell, and the autoexec starts another.
       [async (p) => {
         await p.click("#dos");
@@ -322,8 +329,9 @@ async function desktop(browser) {
     const texts = read.filter((f) => f.endsWith(".txt"));
     const files = siteFiles(SITE).filter((f) => !COPY.test(f));
     assert.deepStrictEqual([...new Set(log.loaded)].sort(),
-                           files.filter((f) => !read.includes(f)),
-                           "the page loads every file of the site but the texts and the source");
+                           files.filter((f) => !read.includes(f) || MANUALS.includes(f)),
+                           "the page loads every file of the site but the texts and the " +
+                           "downloads, and the manuals once keys are typed");
     // It asks for them all from its head, the wasm first, but for itself
     // and its worker.
     const head = fs.readFileSync(path.join(SITE, "index.html"), "utf8").split("</head>")[0];

@@ -14,7 +14,7 @@
 "use strict";
 
 const assert = require("assert");
-const { serve, launch, status, waitForAdded, paste, waitForPromptLine } =
+const { serve, launch, status, tryButton, waitForAdded, paste, waitForPromptLine } =
   require("../../tools/browser/browser");
 const TEXTS = require("../support/texts");
 
@@ -45,7 +45,6 @@ async function keys(page, list) {
   }
 }
 
-const tryButton = (page, n) => page.click(`#try li:nth-child(${n}) button`);
 
 // Lines far longer than DOS's, pasted or typed, and bells that keep the
 // shell from reading: each [what it is, what is done, what the
@@ -81,7 +80,8 @@ const EDITED = [
   [["ECHO ", "NumpadDivide", "NumpadMultiply", "NumpadSubtract", "NumpadAdd"],
    `${PROMPT}ECHO /*-+`, "/*-+\n\n"],
   [["PEL", "Tab"], `${PROMPT}PELTRAX.COM`, USAGE],
-  [["NWSIM ", "Tab", "Tab"], `${PROMPT}NWSIM PELTRAX.COM`,
+  // C:'s programs are LOGIN.BAT, NWSIM.COM and PELTRAX.COM.
+  [["NWSIM ", "Tab", "Tab", "Tab"], `${PROMPT}NWSIM PELTRAX.COM`,
    "NWSIM: unknown switch: PELTRAX.COM\n\n"],
 ];
 
@@ -112,7 +112,8 @@ async function main() {
     // A Try button empties the line first, whatever is on it.
     for (const typed of [["XYZ"], ["PEL", "Tab"], ["ECHO AB", "ArrowLeft"]]) {
       await keys(page, typed);
-      await step(() => tryButton(page, 2), line("PELTRAX ? F:", "No root assigned\n"))
+      await step(async () => (await tryButton(page, "PELTRAX ? F:")).click(),
+                 line("PELTRAX ? F:", "No root assigned\n"))
         .catch((e) => assert.fail(`${typed.join(" ")}: ${e.message}`));
     }
     assert.deepStrictEqual(errors, []);

@@ -19,7 +19,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { serve, launch, transcript, status, typeLine, waitForAdded, waitForStatus, paste,
-        waitForPromptLine } = require("../../tools/browser/browser");
+        waitForPromptLine, tryButton, keepSaves, saves } = require("../../tools/browser/browser");
 
 const [SITE, OUT, BROWSER, ONLY] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
@@ -30,14 +30,23 @@ const PORTRAIT = { width: 390, height: 844, hasTouch: true, isMobile: true };
 const LANDSCAPE = { width: 844, height: 390, hasTouch: true, isMobile: true };
 
 const line = (l, answer) => `${PROMPT}${l}\n${answer}`;
+const LISTED = `NetWare shell 3.26, default drive F:
+A: local
+B: local
+C: local
+F: SYS:LOGIN, root SYS:LOGIN
+Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME SYS:HOME\\GUEST
+        SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED
+`;
 
 // A page of the site at viewport, its usage and the prompt shown, with
-// the page errors it meets.
-async function open(browser, url, viewport) {
+// the page errors it meets; prepare(page) runs before it loads.
+async function open(browser, url, viewport, prepare = async () => {}) {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   await page.setViewport(viewport);
+  await prepare(page);
   await page.goto(url);
   await waitForText(page, (t) => t.includes("Usage : PELTRAX") && t.endsWith("]\n\nC:\\>"),
                     "the usage text and the prompt");
@@ -198,7 +207,7 @@ async function desktop(browser, url) {
     assert.ok(await inView(page, "#dos"), "the DOS screen is in view");
     assert.ok(await inView(page, "#try button"), "the Try list is in view");
     assert.match(await page.$eval("#machine", (e) => e.innerText), /F10/);
-    await step(page, () => page.click("#try li:nth-child(2) button"),
+    await step(page, async () => (await tryButton(page, "PELTRAX ? F:")).click(),
                line("PELTRAX ? F:", "No root assigned\n"));
     assert.strictEqual(await focused(page), "keyboard");
     await step(page, () => typeLine(page, "PELTRAX F:=SYS:LOGIN"),
@@ -211,7 +220,7 @@ async function desktop(browser, url) {
     await page.keyboard.press("F10");
     await page.keyboard.press("Tab");
     assert.strictEqual(await page.evaluate(() => document.activeElement.textContent),
-                       "PELTRAX F:=SYS:PUBLIC\\UTIL", "Tab after F10");
+                       "PELTRAX F:=SYS:HOME\\GUEST", "Tab after F10");
     await page.keyboard.down("Shift");
     await page.keyboard.press("Tab");
     await page.keyboard.up("Shift");
@@ -299,17 +308,24 @@ async function composition(browser, url) {
   }
 }
 
-// A phone held upright: the first view holds the DOS screen and the Try
-// list, every control is big enough for a finger, the help speaks of no
-// Tab or F10, an answer is readable in view with no sideways scroll, and
-// the key row types with the keyboard kept.
+// A phone held upright: the first view holds the DOS screen and, under
+// it, the text copy that reads it out, the Try list comes at the next
+// scroll, every control is big enough for a finger, the help speaks of
+// no Tab or F10, an answer is readable in view with no sideways scroll,
+// and the key row types with the keyboard kept.
 async function portrait(browser, url) {
   const { page, errors } = await open(browser, url, PORTRAIT);
   try {
     assert.ok(await inView(page, "#dos"), "the DOS screen is in view");
-    assert.ok(await inView(page, "#try button"), "the Try list is in view");
+    assert.ok(await inView(page, "#copy-heading"), "the text copy is in view");
+    const tried = await page.$eval("#try button", (b) => b.getBoundingClientRect().top);
+    assert.ok(tried < 2 * PORTRAIT.height, `the Try list at the next scroll: ${tried}`);
     assert.deepStrictEqual(await smallControls(page, 44), [], "controls under 44 x 44 px");
     assert.doesNotMatch(await page.$eval("body", (e) => e.innerText), /F10|Tab goes/);
+    // The key row's keys, each one DOS's shell acts on (it takes Ctrl+C
+    // for a character, so that is none of them).
+    assert.deepStrictEqual(await page.$$eval("#keyrow button", (bs) => bs.map((b) => b.textContent)),
+                           ["\\", ":", "Esc", "Tab", "\u2191", "F3"]);
     const box = await (await page.$("#dos")).boundingBox();
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     assert.strictEqual(await focused(page), "keyboard");
@@ -329,7 +345,9 @@ async function portrait(browser, url) {
     await waitForPromptLine(page, "C:\\>PELTRAX F:=SYS:LOGIN");
     await step(page, () => page.keyboard.press("Enter"),
                line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
-    const t = await (await page.$("#try li:nth-child(2) button")).boundingBox();
+    const button = await tryButton(page, "PELTRAX ? F:");
+    await button.scrollIntoView();
+    const t = await button.boundingBox();
     await step(page, () => page.touchscreen.tap(t.x + t.width / 2, t.y + t.height / 2),
                line("PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"));
     assert.strictEqual(await focused(page), "keyboard", "the focus after a Try button");
@@ -343,10 +361,31 @@ async function portrait(browser, url) {
 // The sizes visitors bring: desktops, and phones held upright and
 // sideways (in chromium, which emulates them, with touch, and the key
 // row in one row, or one column beside the screen). In each, an answer
-// is readable in view with no sideways scroll, and the screen is sharp
-// or smooth; each is pictured.
-const SIZES = [[1280, 720], [1366, 768], [1920, 1080], [360, 640], [640, 360], [390, 844],
-               [844, 390]];
+// is readable in view with no sideways scroll, the screen is sharp or
+// smooth, the text copy no higher than the DOS screen's 25 lines, and a
+// link or button has no punctuation glued to it, which a line could
+// leave alone; each is pictured. On a desktop the downloads are in the
+// first view, or a short scroll away; on a small phone held sideways
+// the screen has the height, and the Try list and the copy come at the
+// next scroll.
+const SIZES = [[1280, 720], [1366, 768], [1920, 1080], [360, 640], [640, 360], [667, 375],
+               [390, 844], [844, 390]];
+
+// Where the page's parts are in the first view, and what would make a
+// line of text end in a lone punctuation mark.
+const firstView = (page) => page.evaluate(() => {
+  const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+  const copy = document.getElementById("transcript");
+  const glued = [...document.querySelectorAll("a, #try button")].filter((e) => e.offsetParent)
+    .filter((e) => /[^\s]$/.test(e.previousSibling ? e.previousSibling.textContent : "") ||
+                   /^[^\s]/.test(e.nextSibling ? e.nextSibling.textContent : ""))
+    .map((e) => e.textContent);
+  const style = getComputedStyle(copy);
+  return { height: innerHeight, screen: box("#screen").height, take: box("#take-heading").top,
+           taken: box("#take ul").bottom, tried: box("#try button").top, copy: box("#transcript").top,
+           lines: (copy.clientHeight - parseFloat(style.paddingTop) -
+                   parseFloat(style.paddingBottom)) / parseFloat(style.lineHeight), glued };
+});
 
 async function sizes(browser, url) {
   for (const [width, height] of SIZES) {
@@ -354,6 +393,20 @@ async function sizes(browser, url) {
     const { page, errors } = await open(browser, url, { width, height, hasTouch: phone,
                                                         isMobile: phone });
     try {
+      const size = `${width}x${height}`;
+      const seen = await firstView(page);
+      const where = `${size}: ${JSON.stringify(seen)}`;
+      assert.ok(seen.lines <= 25.1, `the text copy's height: ${where}`);
+      assert.deepStrictEqual(seen.glued, [], `punctuation glued to a link or button: ${where}`);
+      if (width >= 1024) {
+        assert.ok(seen.take < seen.height && seen.taken <= seen.height * 1.1,
+                  `the downloads in view, or a short scroll away: ${where}`);
+      }
+      if (width > height && height < 400 && width < 800) {
+        assert.ok(seen.screen >= 0.85 * seen.height, `the DOS screen's height: ${where}`);
+        assert.ok(seen.tried < 2 * seen.height && seen.copy < 2 * seen.height,
+                  `the Try list and the copy at the next scroll: ${where}`);
+      }
       await page.focus("#keyboard");
       await step(page, () => typeLine(page, "PELTRAX F:=SYS:LOGIN"),
                  line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
@@ -363,7 +416,34 @@ async function sizes(browser, url) {
           Math.round(b.getBoundingClientRect()[across ? "top" : "left"]))).size, width < height);
         assert.strictEqual(row, 1, `${width}x${height}: the key row in one line`);
       }
-      await shot(page, `${width}x${height}`);
+      await shot(page, size);
+      // NWSIM /LIST's lines too long for the copy go on 8 columns in: the
+      // server's directories stand under each other, after "Server: ".
+      await step(page, () => typeLine(page, "NWSIM /LIST"), line("NWSIM /LIST", LISTED));
+      const starts = await page.evaluate(() => {
+        // The column where each line on the page begins to show text, of
+        // the last listing's "Server:" line and the line after it.
+        const nodes = [...document.getElementById("written").childNodes];
+        const at = nodes.findLastIndex((n) => n.data.startsWith("Server: "));
+        const range = document.createRange();
+        const columns = new Map();
+        let width = 0;
+        for (const node of nodes.slice(at, at + 2))
+          for (let i = 0; i < node.data.length; i++) {
+            if (/\s/.test(node.data[i])) continue;
+            range.setStart(node, i);
+            range.setEnd(node, i + 1);
+            const r = range.getBoundingClientRect();
+            width ||= r.width;
+            const top = Math.round(r.top);
+            columns.set(top, Math.min(columns.get(top) ?? Infinity, r.left));
+          }
+        const left = Math.min(...columns.values());
+        return [...columns.values()].map((x) => Math.round((x - left) / width));
+      });
+      assert.ok(starts[0] === 0 && starts.slice(1).every((c) => c === 8),
+                `${size}: the columns the listing's lines start at: ${starts}`);
+      await shot(page, size + "-list");
       assert.deepStrictEqual(errors, []);
     } finally {
       await page.close();
@@ -399,6 +479,8 @@ function downloads() {
   fs.writeFileSync(sources, unzip(dosPackage, "SOURCE/PELTRAX/SOURCES.ZIP"));
   const table = [
     ["PELTRAX.ZIP", /^PELTRAX\.ZIP$/, fs.readFileSync(dosPackage)],
+    ["PELTRAX.TXT", /^PELTRAX\.TXT$/, unzip(dosPackage, "DOC/PELTRAX/PELTRAX.TXT")],
+    ["NWSIM.TXT", /^NWSIM\.TXT$/, unzip(dosPackage, "DOC/PELTRAX/NWSIM.TXT")],
     ["peltrax.img", /^peltrax\.img$/, fs.readFileSync(path.join(dist, "peltrax.img"))],
     ["SOURCES.ZIP", /source/, fs.readFileSync(sources)],
     ["README.txt", /README/, unzip(dosPackage, "DOC/PELTRAX/README.TXT")],
@@ -408,10 +490,13 @@ function downloads() {
   return table;
 }
 
+// Each link answers with the release's bytes, and a download's link
+// hands them to the browser to save.
 async function download(browser, url) {
-  const { page } = await open(browser, url, DESKTOP);
+  const { page } = await open(browser, url, DESKTOP, keepSaves);
   const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex");
   try {
+    const saved = [];
     for (const [href, says, bytes] of downloads()) {
       const text = await page.$$eval(`a[href="${href}"]`, (as) => as.map((a) => a.textContent));
       assert.strictEqual(text.length, 1, `one link to ${href}`);
@@ -423,7 +508,78 @@ async function download(browser, url) {
           .join("")];
       }, href);
       assert.deepStrictEqual(got, [200, sha256(bytes)], `${href}: the release's bytes`);
+      if (!await page.$eval(`a[href="${href}"]`, (a) => a.hasAttribute("download"))) continue;
+      await page.click(`a[href="${href}"]`);
+      saved.push({ name: href, size: bytes.length, sha256: sha256(bytes) });
+      await page.waitForFunction((n) => window.saved.length === n, { timeout: LIMIT_MS },
+                                 saved.length);
     }
+    assert.deepStrictEqual(await saves(page), saved, "what the download links save");
+  } finally {
+    await page.close();
+  }
+}
+
+// The Try list tells what a root does, in order, from the page as it
+// loads: each [command, what DOS answers, what the page then says under
+// the text copy, where the command ended with an error of PELTRAX's,
+// and in the status line until the next command].
+const listed = (f) => LISTED.replace("F: SYS:LOGIN, root SYS:LOGIN", `F: ${f}`);
+const MANUAL = execFileSync("unzip", ["-p", path.join(OUT, "dist", "PELTRAX.ZIP"),
+                                      "DOC/PELTRAX/PELTRAX.TXT"]).toString().replace(/\r\n/g, "\n");
+const STORY = [
+  ["PELTRAX F:=SYS:HOME\\GUEST", "Assign root successfull\n"],
+  ["NWSIM /CD F:DOCS", ""],
+  ["PELTRAX ? F:", "You are 1 level(s) below the assigned root\n"],
+  ["NWSIM /CD F:..\\..", "NWSIM: cannot change to F:..\\..\n"],
+  ["PELTRAX -DEL F:", "Delete root successfull\n"],
+  ["PELTRAX SYS:PUBLIC\\UTIL", "Assign root successfull\n"],
+  ["PELTRAX F:", "Assign root successfull\n"],
+  ["PELTRAX F:=SYS:NOWHERE", "ERROR - Path not found!\nPath = 'SYS:NOWHERE'\n",
+   "ERROR - Path not found! ends PELTRAX with ERRORLEVEL 3: the server has no such directory."],
+  ["NWSIM /UNLOAD", "NWSIM removed\n"],
+  ["PELTRAX F:=SYS:LOGIN", "Wrong NetWare Shell Version\n",
+   "Wrong NetWare Shell Version ends PELTRAX with ERRORLEVEL 1: no NetWare shell 3 or later " +
+   "is loaded (here: after NWSIM /UNLOAD)."],
+  ["NWSIM", "NWSIM installed: NetWare shell 3.26\n"],
+  ["LOGIN", "Assign root successfull\nLogin: F:\\ is SYS:PUBLIC\\UTIL.\n"],
+  ["TYPE PELTRAX.TXT", MANUAL],
+  ["NWSIM /LIST", listed("SYS:PUBLIC\\UTIL, root SYS:PUBLIC\\UTIL")],
+];
+// The other errors PELTRAX prints, typed after what makes NWSIM fail.
+const EXPLAINED = [
+  [[], "PELTRAX C:=SYS:LOGIN", "ERROR 11 OCCURED!\n", "ERROR 11 OCCURED! ends PELTRAX with " +
+   "ERRORLEVEL 17: a local drive (A: to C: here) has no root."],
+  [[], "PELTRAX -DEL Z:", "ERROR F OCCURED!\n", "ERROR F OCCURED! ends PELTRAX with " +
+   "ERRORLEVEL 15: no such drive (past Z:, or not mapped)."],
+  [["NWSIM /FAIL:98"], "PELTRAX F:", "ERROR 98 OCCURED!\n", "ERROR 98 OCCURED! ends PELTRAX " +
+   "with ERRORLEVEL 152: no such volume on the server."],
+  [["NWSIM /FAIL:42"], "PELTRAX ? F:", "ERROR 42 OCCURED!\n", "ERROR 42 OCCURED! ends PELTRAX " +
+   "with ERRORLEVEL 66: the shell's own error, code 42 in hex (NWSIM /FAIL makes one)."],
+];
+
+async function story(browser, url) {
+  const { page, errors } = await open(browser, url, DESKTOP);
+  const meaning = () => page.$eval("#meaning", (e) => e.textContent.replace(/\s+/g, " "));
+  try {
+    let said = await meaning();
+    for (const [command, answer, explained] of STORY) {
+      await step(page, async () => (await tryButton(page, command)).click(), line(command, answer));
+      said = explained || said;
+      assert.strictEqual(await meaning(), said, `under the copy after ${command}`);
+      const now = await status(page);
+      assert.ok(explained ? now.endsWith(" " + explained) : !/ERRORLEVEL/.test(now),
+                `the status after ${command}: ${now}`);
+    }
+    await page.focus("#keyboard");
+    for (const [before, command, answer, explained] of EXPLAINED) {
+      for (const l of before) await step(page, () => typeLine(page, l), line(l, ""));
+      await step(page, () => typeLine(page, command), line(command, answer));
+      assert.strictEqual(await meaning(), explained, `under the copy after ${command}`);
+      assert.ok((await status(page)).endsWith(" " + explained), `the status after ${command}`);
+    }
+    await shot(page, "story");
+    assert.deepStrictEqual(errors, []);
   } finally {
     await page.close();
   }
@@ -495,6 +651,7 @@ async function main() {
     } else {
       await typingWhileLoading(browser);
       await desktop(browser, url);
+      await story(browser, url);
       await download(browser, url);
       await composition(browser, url);
       await sizes(browser, url);

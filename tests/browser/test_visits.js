@@ -13,7 +13,9 @@
 // autoexec says so first): the reload after the change shows it, drawn,
 // with every file asked for the changed site's, and its worker's cache
 // replaces the old. Then the server ends, and a visit in the same tab,
-// with no network at all, shows the changed site again. Two builds
+// with no network at all, shows the changed site again: a download it
+// had come for, kept by the worker, saves as it came, and one it had not
+// (or a text not read) says that it needs the network. Two builds
 // served under one origin each start offline after a visit to both; and
 // a wasm that came damaged, then was mended, starts DOS on the next
 // reload, though the browser kept the damaged one.
@@ -21,11 +23,12 @@
 
 const assert = require("assert");
 const { execFileSync } = require("child_process");
+const crypto = require("crypto");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { serve, serveByScript, siteName, waitForScreen, launch, transcript, status } =
-  require("../../tools/browser/browser");
+const { serve, serveByScript, siteName, waitForScreen, launch, transcript, status, keepSaves,
+        saves } = require("../../tools/browser/browser");
 
 const [SITE, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
@@ -109,6 +112,11 @@ async function returning(browser, changed) {
   try {
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
+    // A worker's answer that fails, as firefox reports it.
+    page.on("console", (m) => {
+      if (/respondWith/.test(m.text())) errors.push(m.text());
+    });
+    await keepSaves(page);
     const answers = new Map();
     page.on("response", (r) => answers.set(new URL(r.url()).pathname, r.headers()));
 
@@ -149,11 +157,33 @@ async function returning(browser, changed) {
              !fs.existsSync(path.join(changed, decodeURIComponent(where).slice(1) || "index.html"));
     }), [], "what the visit after the change asked for is the changed site's");
 
-    // With no server, a visit in the same tab starts the changed site.
+    // A download that has come is kept.
+    const zip = fs.readFileSync(path.join(changed, "PELTRAX.ZIP"));
+    assert.strictEqual(await page.evaluate(async () =>
+      (await (await fetch("PELTRAX.ZIP")).arrayBuffer()).byteLength), zip.length);
+
+    // With no server, a visit in the same tab starts the changed site;
+    // the download kept saves, one not kept and a text not read say that
+    // they need the network.
     await server.close();
     await page.goto(server.url);
     await usage(page);
     assert.ok((await transcript(page)).startsWith(CHANGED), await transcript(page));
+    await page.click('a[href="PELTRAX.ZIP"]');
+    await page.waitForFunction(() => window.saved.length === 1, { timeout: LIMIT_MS });
+    assert.deepStrictEqual(await saves(page), [{ name: "PELTRAX.ZIP", size: zip.length,
+      sha256: crypto.createHash("sha256").update(zip).digest("hex") }]);
+    await page.click('a[href="peltrax.img"]');
+    const unkept = "peltrax.img did not download: it needs the network, which does not answer " +
+                   "(a download is kept for offline use once it has come).";
+    await page.waitForFunction((want) => document.getElementById("take-said").textContent === want,
+                               { timeout: LIMIT_MS }, unkept).catch(async (e) =>
+      assert.fail(`${await page.$eval("#take-said", (p) => p.textContent)} (${e.message})`));
+    assert.deepStrictEqual(await page.evaluate(async () => {
+      const answer = await fetch("CHANGELOG.txt");
+      return [answer.status, await answer.text()];
+    }), [503, "CHANGELOG.txt needs the network, which does not answer: it is kept for " +
+              "offline use once it has come.\n"]);
     assert.deepStrictEqual(errors, []);
     return asked.length;
   } finally {

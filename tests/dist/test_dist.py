@@ -297,7 +297,8 @@ class Contents(unittest.TestCase):
         label = run("mlabel", "-s", "-i", image, "::").decode().split()
         self.assertEqual(label[-1], "PELTRAX")
         listed = run("mdir", "-/", "-b", "-i", image, "::").decode().split()
-        expected = PROGRAMS + list(DOCS)
+        docs = {**DOCS, "README.TXT": "dist/README.TXT"}
+        expected = PROGRAMS + list(docs)
         self.assertEqual(sorted(listed), sorted("::/" + n for n in expected))
         self.assert_dos_names(n[3:] for n in listed)
         out = self.tmp.name
@@ -306,7 +307,7 @@ class Contents(unittest.TestCase):
         for n in PROGRAMS:
             self.assertEqual(read(os.path.join(out, n)),
                              read(os.path.join(DOS_DIR, n)), n)
-        for n, src in DOCS.items():
+        for n, src in docs.items():
             self.assertEqual(read(os.path.join(out, n)), dos_text(src), n)
 
     def test_documentation_is_plain_text_for_dos(self):

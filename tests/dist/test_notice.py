@@ -115,12 +115,12 @@ EMULATOR_FILES = {
     "emulators/wdosbox.wasm": "wdosbox.js.symbols",
 }
 # PELTRAX's own files (page.js the page's code, made from its modules;
-# the release's downloads, SOURCES.ZIP its source among them), and the
-# notices.
+# the release's downloads, SOURCES.ZIP its source among them, and its
+# manuals), and the notices.
 OWN_FILES = {"index.html", "page.js", "sw.js", "dosbox.conf", "PELTRAX.COM",
              "NWSIM.COM", "LICENSE.txt", "NOTICE.txt", "emulators/LICENSE.txt",
              "SOURCES.ZIP", "PELTRAX.ZIP", "peltrax.img", "README.txt",
-             "CHANGELOG.txt"}
+             "CHANGELOG.txt", "PELTRAX.TXT", "NWSIM.TXT"}
 # What esbuild writes into a bundle of its own code (its runtime's
 # helpers) where a module needs them: page.js, which it makes from
 # PELTRAX's modules, must carry none, or its licence would be due.

@@ -3,8 +3,9 @@
 // What the browser tests and the load report share: a static server for
 // the site, scripts/web's own server, a slow line in front of either,
 // Debian's chromium or firefox found and started headless, the site's
-// names of its files, the DOS screen's lit pixels, and typing a command
-// line on the page's DOS screen.
+// names of its files, the DOS screen's lit pixels, typing a command
+// line on the page's DOS screen, the Try list's buttons and the files
+// the page hands over to be saved.
 "use strict";
 
 const assert = require("assert");
@@ -65,7 +66,7 @@ function serve(dir, prefix, { hidden = [], head = 200, held = null, cut = [], da
     if (damaged.includes(rel))
       for (let i = body.length >> 2; i < Math.min(body.length, (body.length >> 2) + 4096); i++)
         body[i] ^= 0xff;
-    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] ||
+    res.writeHead(200, { "Content-Type": TYPES[path.extname(file).toLowerCase()] ||
                                          "application/octet-stream",
                          "Content-Length": body.length, "Vary": "Accept-Encoding",
                          ...(coding ? { "Content-Encoding": coding } : {}), ...headers });
@@ -246,11 +247,12 @@ function findBrowser(name) {
 
 // A headless chromium or firefox with a profile of its own, which it
 // removes when closed, or with profile, a folder the caller keeps (as a
-// browser started again finds it); firefox through WebDriver BiDi.
+// browser started again finds it); firefox through WebDriver BiDi, with
+// prefs, more preferences of its own.
 // Without the background-networking flags chromium reaches out to
 // Google's hosts at start (puppeteer's own preferences keep firefox from
 // reaching out); as root chromium starts only without its sandbox.
-async function launch(name = "chromium", { profile: kept = null } = {}) {
+async function launch(name = "chromium", { profile: kept = null, prefs = {} } = {}) {
   const profile = kept || fs.mkdtempSync(path.join(os.tmpdir(), `peltrax-${name}-`));
   const options = { browser: name === "chromium" ? "chrome" : name,
                     executablePath: findBrowser(name), headless: true,
@@ -265,6 +267,7 @@ async function launch(name = "chromium", { profile: kept = null } = {}) {
     if (process.getuid && process.getuid() === 0) options.args.push("--no-sandbox");
   } else {
     options.protocol = "webDriverBiDi";
+    options.extraPrefsFirefox = prefs;
   }
   const browser = await puppeteer.launch(options);
   const close = browser.close.bind(browser);
@@ -365,5 +368,40 @@ const waitForStatus = (page, want, limitMs = 60000) => page.waitForFunction(
   { timeout: limitMs, polling: 50 }, want.source).catch(async (e) =>
   assert.fail(`the status reads ${JSON.stringify(await status(page))}, not ${want} (${e.message})`));
 
-module.exports = { paste, waitForPromptLine, waitForStatus, serve, serveByScript, siteName, litPixels, waitForScreen, line, launch,
+// The Try list's button that runs command.
+async function tryButton(page, command) {
+  const button = (await page.evaluateHandle((command) =>
+    [...document.querySelectorAll("#try button")].find((b) => b.textContent === command),
+  command)).asElement();
+  assert.ok(button, `no Try button runs ${command}`);
+  return button;
+}
+
+// Files the page hands to the browser to save (a link to a blob:
+// address, with download, clicked) are kept in the page instead, each as
+// { name, size, sha256 }, which saves() gives; set before the page loads.
+// The blob is read as the page made it: its policy lets the page fetch
+// no blob: address.
+const keepSaves = (page) => page.evaluateOnNewDocument(() => {
+  window.saved = [];
+  const blobs = new Map();
+  const create = URL.createObjectURL;
+  URL.createObjectURL = (blob) => {
+    const address = create(blob);
+    blobs.set(address, blob);
+    return address;
+  };
+  document.addEventListener("click", (event) => {
+    const link = event.target.closest && event.target.closest("a[download]");
+    if (!link || !blobs.has(link.href)) return;
+    event.preventDefault();
+    window.saved.push(blobs.get(link.href).arrayBuffer().then(async (bytes) => ({
+      name: link.download, size: bytes.byteLength, sha256: Array.from(
+        new Uint8Array(await crypto.subtle.digest("SHA-256", bytes)),
+        (b) => b.toString(16).padStart(2, "0")).join("") })));
+  }, true);
+});
+const saves = (page) => page.evaluate(() => Promise.all(window.saved));
+
+module.exports = { tryButton, keepSaves, saves, paste, waitForPromptLine, waitForStatus, serve, serveByScript, siteName, litPixels, waitForScreen, line, launch,
                    typeLine, transcript, status, waitForTranscript, waitForAdded };
