@@ -39,8 +39,10 @@ const dos = (text) => Buffer.from(text.replace(/\n/g, "\r\n"), "latin1");
 const row = ([name, size, yours]) =>
   `${name} ${size.toLocaleString("en-US")} bytes${yours ? ", yours, kept" : ""}` +
   (/\.(BAT|TXT)$/.test(name) && !/^(PELTRAX|NWSIM)\.TXT$/.test(name) ? " Edit" : "");
-const BUILT = [["LOGIN.BAT", 227], ["NWSIM.COM", 9392], ["NWSIM.TXT", 11225],
-               ["PELTRAX.COM", 996], ["PELTRAX.TXT", 12995]];
+// The programs' sizes are the build's (build/dos, beside the site).
+const built = (name) => [name, fs.statSync(path.join(SITE, "..", "dos", name)).size];
+const BUILT = [["LOGIN.BAT", 227], built("NWSIM.COM"), ["NWSIM.TXT", 11225],
+               built("PELTRAX.COM"), ["PELTRAX.TXT", 12995]];
 const drive = (...more) => [...BUILT, ...more].sort(([a], [b]) => (a < b ? -1 : 1)).map(row)
   .join("\n");
 
