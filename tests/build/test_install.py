@@ -136,7 +136,10 @@ class Install(unittest.TestCase):
 
     @unittest.skipUnless(shutil.which("help2man"), "help2man is not installed")
     def test_help2man_reads_the_switches(self):
-        run = subprocess.run(["help2man", "-N", os.path.join(self.root, PROGRAM)],
+        # help2man hands the program's path to a shell unquoted: it is
+        # run from its folder, so that a blank in the path does no harm.
+        run = subprocess.run(["help2man", "-N", "./peltrax"],
+                             cwd=os.path.dirname(os.path.join(self.root, PROGRAM)),
                              capture_output=True, text=True,
                              env=dict(os.environ, LC_ALL="C.UTF-8"))
         self.assertEqual((run.returncode, run.stderr), (0, ""))
