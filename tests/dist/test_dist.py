@@ -186,6 +186,18 @@ class Contents(unittest.TestCase):
             self.assertEqual(read(os.path.join(out, "DOC", "PELTRAX", n)),
                              dos_text(src), n)
 
+        # Its README lists every file it holds, each said of in one
+        # column, and tells how FreeDOS's package managers install it
+        # and how to by hand.
+        readme = read(os.path.join(out, "DOC", "PELTRAX", "README.TXT")).decode()
+        listed = re.findall(r"^    ([A-Z]+\\\S+)( +)\S", readme, re.M)
+        self.assertEqual(sorted(p.replace("\\", "/") for p, _ in listed),
+                         sorted(files))
+        self.assertEqual(len({len(p + gap) for p, gap in listed}), 1)
+        for said in ("FDINST INSTALL PELTRAX.ZIP", "FDNPKG INSTALL PELTRAX.ZIP",
+                     "%DOSDIR%\\BIN", "long names"):
+            self.assertIn(said, readme)
+
         lsm = read(os.path.join(out, "APPINFO", "PELTRAX.LSM")).decode("ascii")
         self.assertTrue(lsm.endswith("\r\n") and "\n" not in lsm.replace("\r\n", ""))
         lines = lsm.split("\r\n")[:-1]
