@@ -25,7 +25,11 @@ PELTRAX_BUILD_DIR, which no flag of the host build may change:
 - archive: the tree of `git archive` of HEAD, as a forge's tarball
   holds it, with no .git and no MANIFEST: without SOURCE_DATE_EPOCH it
   is dated by its CHANGELOG, and it leaves out the release, which
-  nothing lists the files of; built as C++23.  With SOURCE_DATE_EPOCH
+  nothing lists the files of; built as C++23.  Its tree differs from
+  the others only in what lists and dates its files, so of its suite
+  only the tests that read the tree and the build (build.*), and the
+  program's own (host.*, dos.*, doc.*), run; the DOS sessions, which
+  take only the built programs, run in the others.  With SOURCE_DATE_EPOCH
   set, as a package build sets it, the manual page takes that date.
   Skipped where the source is no git checkout.
 - clang: the host's code built by clang++, as C++23, with flags of its
@@ -126,13 +130,14 @@ def same_images(build):
         print(f"{name}: the same bytes")
 
 
-def build_and_test(tree, build, env, args=(), as_user=()):
-    """Configures, builds and runs the suite of tree in build; gives
-    what configuring printed."""
+def build_and_test(tree, build, env, args=(), as_user=(), tests=()):
+    """Configures, builds and runs the suite of tree in build, or those
+    of its tests that the ctest options tests choose; gives what
+    configuring printed."""
     configured = run(["cmake", "-S", tree, "-B", build, *args], env,
                      "configuring", as_user)
     run(["cmake", "--build", build], env, "the build", as_user)
-    run(["ctest", "--test-dir", build, f"-j{jobs()}", *SUITE], env,
+    run(["ctest", "--test-dir", build, f"-j{jobs()}", *SUITE, *tests], env,
         "its tests", as_user)
     print(f"built and tested in {build}")
     return configured.stdout
@@ -239,7 +244,8 @@ def archive(work):
     subprocess.run(["tar", "-x", "-C", work], input=tar, check=True)
     tree, build = os.path.join(work, TOP), os.path.join(work, "build")
     env = clean_env(work, work)
-    said = build_and_test(tree, build, env, ["-DCMAKE_CXX_STANDARD=23"])
+    said = build_and_test(tree, build, env, ["-DCMAKE_CXX_STANDARD=23"],
+                          tests=["-R", r"^(build|host|dos|doc)\."])
     if f"\n-- {RELEASE_LEFT_OUT}\n" not in said:
         raise Failed(f"configuring did not say that the release is left out:\n{said}")
     if committed():
