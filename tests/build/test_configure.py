@@ -10,7 +10,8 @@ or a -std= in CXXFLAGS chooses another; with a PELTRAX_DOS_CXX that is
 no GNU g++ 12 or later for x86, configuring stops with one line that
 says so when PELTRAX_DOS=ON, and by default (AUTO) leaves the DOS
 programs out with one line, and with them their manuals, which the
-manual page then does not name."""
+manual page then does not name; the page asked for without them stops
+the configure with one line."""
 
 import os
 import re
@@ -87,6 +88,14 @@ class Configure(unittest.TestCase):
         made = rules_with_werror(BUILD)
         self.assertTrue([l for l in made if "-m16" not in l])
         self.assertEqual(bool([l for l in made if "-m16" in l]), DOS)
+
+    def test_page_without_the_dos_programs_is_refused(self):
+        run = configure(os.path.join(self.tmp, "b"), "-DBUILD_TESTING=OFF",
+                        "-DPELTRAX_WEB=ON", dos="OFF")
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("\n   the browser page needs the DOS programs and the "
+                      "release, which this build leaves out: configure with "
+                      "-DPELTRAX_WEB=OFF\n", run.stderr)
 
     def test_cxx_standard_is_the_callers(self):
         build = os.path.join(self.tmp, "build")
