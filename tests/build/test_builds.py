@@ -3,25 +3,25 @@
 # SPDX-License-Identifier: MIT
 """The project built again, from each kind of tree a packager starts
 from, each the way one would build it: configured, built and tested
-(the whole suite but these tests, label another-build), and the DOS
-images compared byte for byte with those of the build in
-PELTRAX_BUILD_DIR, which no flag of the host build may change:
+(the suite but these tests, label another-build), and the DOS images
+compared byte for byte with those of the build in PELTRAX_BUILD_DIR,
+which no flag of the host build may change.  Each works in a temporary
+folder, WORK, whose path holds a blank:
 
     test_builds.py KIND
 
-- source_release: SOURCES.ZIP from the release in PELTRAX_DIST_DIR,
-  unpacked deep down (TOP/s/1/2/3/4/5/6/7/8/peltrax-1.1) with the build
-  folder shallow beside it (TOP/NAME/x), TOP itself as deep below a
-  temporary folder, WORK, so that a path climbing out of the build
-  folder lands in WORK; built by a user who is not root (nobody, when
-  this runs as root), with HOME and TMPDIR in WORK.  Asked for the page
-  it stops and says what to do; by default it says that it leaves the
-  page out.  Its dist target makes the same release again.  Afterwards
-  nothing in WORK has changed but the build folder.
-- distribution: the release's tarball unpacked in a path with a space,
-  built there with a distribution's flags (build type None, LTO as
+- source_release: SOURCES.ZIP from the release in PELTRAX_DIST_DIR (the
+  files of the release's tarball, as dist.contents checks), unpacked
+  deep down (TOP/s/1/2/3/4/5/6/7/8/peltrax-1.1) with the build folder
+  shallow beside it (TOP/NAME/x), TOP itself as deep below WORK, so
+  that a path climbing out of the build folder lands in WORK; built as
+  a distribution builds it, with its flags (build type None, LTO as
   Ubuntu and Fedora have it, the hardening flags, Debian's format
-  checks) and as C++20.
+  checks) and as C++20, by a user who is not root (nobody, when this
+  runs as root), with HOME and TMPDIR in WORK.  Asked for the page it
+  stops and says what to do; by default it says that it leaves the page
+  out.  Its dist target makes the same release again.  Afterwards
+  nothing in WORK has changed but the build folder.
 - archive: the tree of `git archive` of HEAD, as a forge's tarball
   holds it, with no .git and no MANIFEST: without SOURCE_DATE_EPOCH it
   is dated by its CHANGELOG, and it leaves out the release, which
@@ -46,7 +46,6 @@ import re
 import shutil
 import subprocess
 import sys
-import tarfile
 import tempfile
 import zipfile
 
@@ -186,7 +185,8 @@ def source_release(work):
         return sorted(found)
 
     before = contents()
-    env = clean_env(home, tmp)
+    env = clean_env(home, tmp, CXXFLAGS=DISTRIBUTION_FLAGS,
+                    CFLAGS=DISTRIBUTION_FLAGS, LDFLAGS=DISTRIBUTION_LDFLAGS)
     refused = subprocess.run(
         [*as_user, "cmake", "-S", tree, "-B", os.path.join(build, "page"),
          "-DPELTRAX_WEB=ON"], env=env, capture_output=True, text=True)
@@ -194,7 +194,9 @@ def source_release(work):
         raise Failed("asked for the page without its npm packages, "
                      f"configuring did not stop so:\n{refused.stderr}")
     shutil.rmtree(os.path.join(build, "page"), ignore_errors=True)
-    said = build_and_test(tree, build, env, ["--preset", "default"], as_user)
+    said = build_and_test(tree, build, env, ["--preset", "default",
+                                             "-DCMAKE_BUILD_TYPE=None",
+                                             "-DCMAKE_CXX_STANDARD=20"], as_user)
     if f"\n-- {PAGE_LEFT_OUT}\n" not in said:
         raise Failed(f"configuring did not say that the page is left out:\n{said}")
     clean = committed()
@@ -220,19 +222,6 @@ def source_release(work):
     if not clean:
         print("the tree has uncommitted changes, so the release is not its "
               "SOURCES.ZIP's: built and tested, not compared")
-
-
-def distribution(work):
-    where = os.path.join(work, "a path")
-    with tarfile.open(release_file(f"{TOP}.tar.gz")) as t:
-        t.extractall(where)
-    tree, build = os.path.join(where, TOP), os.path.join(where, "build here")
-    env = clean_env(work, work, CXXFLAGS=DISTRIBUTION_FLAGS,
-                    CFLAGS=DISTRIBUTION_FLAGS, LDFLAGS=DISTRIBUTION_LDFLAGS)
-    build_and_test(tree, build, env, ["-DCMAKE_BUILD_TYPE=None",
-                                      "-DCMAKE_CXX_STANDARD=20"])
-    if committed():
-        same_images(build)
 
 
 def archive(work):
@@ -284,8 +273,7 @@ def clang(work):
     print("the host tests pass")
 
 
-KINDS = {"source_release": source_release, "distribution": distribution,
-         "archive": archive, "clang": clang}
+KINDS = {"source_release": source_release, "archive": archive, "clang": clang}
 
 
 def main(kind):
