@@ -26,12 +26,12 @@ folder, WORK, whose path holds a blank:
   holds it, with no .git and no MANIFEST: without SOURCE_DATE_EPOCH it
   is dated by its CHANGELOG, and it leaves out the release, which
   nothing lists the files of; built as C++23.  Its tree differs from
-  the others only in what lists and dates its files, so of its suite
-  only the tests that read the tree and the build (build.*), and the
-  program's own (host.*, dos.*, doc.*), run; the DOS sessions, which
-  take only the built programs, run in the others.  With SOURCE_DATE_EPOCH
-  set, as a package build sets it, the manual page takes that date.
-  Skipped where the source is no git checkout.
+  the source release's only in what lists and dates its files, so of
+  its suite only the tests that read the tree and the build (build.*)
+  and the program's own (host.*, dos.*, doc.*) run; the DOS sessions,
+  which take only the built programs, run in source_release's.  With
+  SOURCE_DATE_EPOCH set, as a package build sets it, the manual page
+  takes that date.  Skipped where the source is no git checkout.
 - clang: the host's code built by clang++, as C++23, with flags of its
   own (a distribution's g++ flags are not all clang's), the DOS programs
   still by g++; only the programs and the host tests.  Skipped where
