@@ -2,57 +2,63 @@
 # SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """Makes the release of PELTRAX from the built programs and the built
-browser page.
+browser page, one step at a time, as the build runs them:
 
-    mkdist.py --source DIR --version V --out DIR [--web SITE] [--allow-dirty]
+    mkdist.py sources --source DIR --version V --out DIR
+    mkdist.py package --source DIR --version V --out DIR --sources ZIP PROGRAM...
+    mkdist.py release --source DIR --version V --out DIR [--web SITE] [--allow-dirty]
+    mkdist.py date --source DIR
+
+or all of it at once, as the tests of the release do:
+
+    mkdist.py all --source DIR --version V --out DIR [--web SITE] [--allow-dirty]
               PROGRAM...
-    mkdist.py --source DIR --version V --out DIR --package SOURCES PROGRAM...
-    mkdist.py --source DIR --version V --out DIR --made [--web SITE]
-              [--allow-dirty]
-    mkdist.py --source DIR --version V --sources-only FILE
-    mkdist.py --source DIR --version V --date
 
-writes into the --out directory:
-- PELTRAX.ZIP, a DOS package, which holds only folders of the install
-  target at its top: APPINFO\\PELTRAX.LSM, BIN\\<each PROGRAM>,
-  DOC\\PELTRAX\\ with dist\\README.TXT, the doc\\*.TXT files of the
-  source tree and its LICENSE as LICENSE.TXT, and
-  SOURCE\\PELTRAX\\SOURCES.ZIP, the source release: the files of the
-  source tree's HEAD commit (git archive), with MANIFEST, the list of
-  them, and SOURCE_DATE_EPOCH, the release's time stamp;
-- peltrax.img, a 1.44 MB FAT12 floppy image with the programs, the
-  documentation, README.TXT and LICENSE.TXT in its root directory;
-- with --web, peltrax-VERSION-web.zip: every file of the SITE folder (the
-  built browser page), under its path there, with the release's own
-  downloads (page_downloads: SOURCES.ZIP, PELTRAX.ZIP, the image, the
-  README and the changes) in place of the page's.
-
-The build makes the release in two steps, so that the page carries the
-release's own files and nothing is made twice: with --package, only
-PELTRAX.ZIP and peltrax.img, from SOURCES (the SOURCES.ZIP that
---sources-only made, which dates them), which the page then takes; with
---made, the dist target's step, the release whose PELTRAX.ZIP and
-peltrax.img are in --out already: the checkout is checked as above, and
-with --web the page's zip is written, its downloads the release's.
-With --sources-only, it writes SOURCES.ZIP alone, as FILE; with --date,
-it prints the release's date (YYYY-MM-DD, in UTC, as the LSM has it),
-for the manual page.
+- sources writes the source release into --out: SOURCES.ZIP, the files
+  of the source tree's HEAD commit (git archive), with MANIFEST, the
+  list of them, and SOURCE_DATE_EPOCH, the release's time stamp, under
+  peltrax-VERSION/; and peltrax-VERSION.tar.gz, the same files as a
+  tarball, for distributions.  A file that holds those bytes already is
+  left as it is, so that what depends on it is not made again.
+- package writes into --out PELTRAX.ZIP, a DOS package, which holds only
+  folders of the install target at its top: APPINFO\\PELTRAX.LSM,
+  BIN\\<each PROGRAM>, DOC\\PELTRAX\\ with dist\\README.TXT, the doc\\*.TXT
+  files of the source tree and its LICENSE as LICENSE.TXT, and
+  SOURCE\\PELTRAX\\SOURCES.ZIP (ZIP, which dates them all); and
+  peltrax.img, a 1.44 MB FAT12 floppy image with the programs, the
+  documentation, README.TXT and LICENSE.TXT in its root
+  directory.  The page takes
+  both as they are.
+- release, the dist target's step, completes the release whose
+  PELTRAX.ZIP and peltrax.img are in --out: the checkout is checked (see
+  below), the tarball of the package's SOURCES.ZIP is written beside
+  them, and with --web peltrax-VERSION-web.zip: every file of the SITE
+  folder (the built browser page), under its path there, which must
+  offer the release's own downloads (page_downloads: SOURCES.ZIP,
+  PELTRAX.ZIP, the image, the README and the changes).
+- date prints the release's date (YYYY-MM-DD, in UTC, as the LSM has
+  it), for the manual page.
+- all makes sources, package and release in one run, into --out.
 
 VERSION is the project's, which the build passes as --version; it is
 written into dist/PELTRAX.LSM in place of @VERSION@, as the release's
-date in place of @DATE@. In the DOS
-package and on the floppy, text files get CR LF line ends and every name
-is an upper-case 8.3 name. All time stamps, those inside SOURCES.ZIP
-too, are SOURCE_DATE_EPOCH when set, else the time of the HEAD commit,
-in UTC, and every zip entry is readable by all (files 0644, programs
-and scripts of the source 0755, folders 0755) whatever the mode and
-time of the file it came from, so the same commit, programs and site
-give the same bytes in any time zone.
+date in place of @DATE@.  In the DOS package and on the floppy, text
+files get CR LF line ends and every name is an upper-case 8.3 name.
+All time stamps, those inside SOURCES.ZIP too, are SOURCE_DATE_EPOCH
+when set, else the time of the HEAD commit, and every zip entry carries
+it in UTC (an extended time stamp beside DOS's date), so that it
+unpacks with the same times in every time zone.  Every entry, the
+tarball's too, is readable by all (files 0644, programs and scripts of
+the source 0755, folders 0755) whatever the mode and time of the file
+it came from, so the same commit, programs and site give the same
+bytes in any time zone, under any umask and locale, from any path.
 
 A source tree that is a source release, unpacked, with no .git, makes
 the same release: its SOURCES.ZIP from the files its MANIFEST names, its
 time stamps from its SOURCE_DATE_EPOCH file (unless the variable is
-set). A git checkout with uncommitted changes to what the release
+set).  A tree that is neither (a git archive tree) has no list of its
+files, and so no release; its date is that of the CHANGELOG's newest
+entry.  A git checkout with uncommitted changes to what the release
 ships (tracked files, or new files in doc/ or dist/) is refused, the
 changed files named, unless --allow-dirty is given or PELTRAX_DIST_DIRTY
 is set to 1: then they are named as a warning, and the programs and the
@@ -62,10 +68,14 @@ on failure the output directory holds what it held before.
 """
 
 import argparse
+import calendar
+import gzip
 import io
 import os
+import re
 import shutil
 import stat
+import struct
 import subprocess
 import sys
 import tarfile
@@ -191,10 +201,24 @@ def release_sources(source):
     return files
 
 
-def release_epoch(source):
+# The CHANGELOG's entries start with the version and its date.
+_CHANGELOG_ENTRY = re.compile(r"^\S+ \((\d{4}-\d\d-\d\d)\)\n-+\n", re.M)
+
+
+def changelog_epoch(source):
+    """Midnight UTC of the date of the CHANGELOG's newest entry."""
+    path = os.path.join(source, "CHANGELOG")
+    m = _CHANGELOG_ENTRY.search(read_file(path).decode("utf-8"))
+    if not m:
+        raise DistError(f"{path}: no entry dated as VERSION (YYYY-MM-DD)")
+    return calendar.timegm(time.strptime(m.group(1), "%Y-%m-%d"))
+
+
+def release_epoch(source, tree_date=False):
     """The release's time stamp: SOURCE_DATE_EPOCH when set, else the
     time of a git checkout's HEAD commit, else the one that an unpacked
-    source release carries."""
+    source release carries; with tree_date, in a tree that is neither,
+    the date of its CHANGELOG's newest entry."""
     if os.environ.get("SOURCE_DATE_EPOCH"):
         return int(os.environ["SOURCE_DATE_EPOCH"])
     if is_git_top(source):
@@ -203,6 +227,8 @@ def release_epoch(source):
     try:
         return int(read_file(os.path.join(source, EPOCH_FILE)))
     except (DistError, ValueError):
+        if tree_date and not os.path.exists(os.path.join(source, EPOCH_FILE)):
+            return changelog_epoch(source)
         raise no_sources(source) from None
 
 
@@ -242,11 +268,15 @@ def write_zip(path, entries, epoch, executables=()):
     folders with 0755, which unzip gives them on Unix whatever the umask
     (DOS takes them as plain files and folders)."""
     stamp = time.gmtime(max(epoch, 315532800))[:6]  # DOS dates start in 1980
+    # DOS's date is local time to unzip; the extended time stamp ("UT":
+    # its modification time alone) is the same moment in every zone.
+    utc = struct.pack("<HHBl", 0x5455, 5, 1, epoch)
     folders = {name[:i + 1] for name in entries
                for i, c in enumerate(name) if c == "/"}
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         for name in sorted([*entries, *folders]):
             info = zipfile.ZipInfo(name, stamp)
+            info.extra = utc
             info.create_system = 3  # Unix, for the mode
             if name in folders:
                 info.external_attr = (stat.S_IFDIR | 0o755) << 16 | 0x10
@@ -346,18 +376,44 @@ def release_source(source, version, dirty_tree="refuse"):
     return epoch, source_zip(sources, epoch, f"{NAME.lower()}-{version}/")
 
 
-def write_sources(source, version, path):
-    """SOURCES.ZIP alone, as the release makes it, at path, for the page:
-    from HEAD, whatever the working tree holds (dist is what refuses
-    uncommitted changes). A file that holds those bytes already is left
-    as it is, so that what depends on it is not made again."""
+def tarball_name(version):
+    return f"{NAME.lower()}-{version}.tar.gz"
+
+
+def tarball(archive):
+    """The files of SOURCES.ZIP (archive) as a gzipped tarball: the same
+    names, bytes and modes, each folder before what it holds, owned by
+    root, dated as the zip, with no name or time in the gzip header."""
+    out = io.BytesIO()
+    epoch = archive_epoch(archive)
+    with zipfile.ZipFile(io.BytesIO(archive)) as z, \
+            gzip.GzipFile(filename="", mode="wb", fileobj=out, mtime=0) as gz, \
+            tarfile.open(fileobj=gz, mode="w", format=tarfile.PAX_FORMAT) as t:
+        for info in z.infolist():
+            member = tarfile.TarInfo(info.filename.rstrip("/"))
+            member.mtime = epoch
+            member.mode = stat.S_IMODE(info.external_attr >> 16)
+            if info.is_dir():
+                member.type = tarfile.DIRTYPE
+                t.addfile(member)
+            else:
+                data = z.read(info)
+                member.size = len(data)
+                t.addfile(member, io.BytesIO(data))
+    return out.getvalue()
+
+
+def write_sources(source, version, out):
+    """SOURCES.ZIP and the tarball alone, as the release makes them, in
+    out, for the package and the page: from HEAD, whatever the working
+    tree holds (release is what refuses uncommitted changes).  A file
+    that holds those bytes already is left as it is, so that what
+    depends on it is not made again."""
     archive = release_source(source, version, "ignore")[1]
-    if os.path.isfile(path) and read_file(path) == archive:
-        return
-    tmp = path + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(archive)
-    os.replace(tmp, path)
+    made = {SOURCES: archive, tarball_name(version): tarball(archive)}
+    write_files(out, {n: d for n, d in made.items()
+                      if not (os.path.isfile(os.path.join(out, n))
+                              and read_file(os.path.join(out, n)) == d)})
 
 
 def dos_release(source, version, programs, archive, epoch):
@@ -422,12 +478,15 @@ def make_dist(source, version, out, programs, site=None, allow_dirty=False,
     if made:
         check_tree(source, dirty_tree)
         release = {n: read_file(os.path.join(out, n)) for n in (PACKAGE, IMAGE)}
-        epoch = archive_epoch(page_downloads(release[PACKAGE], release[IMAGE])[SOURCES])
+        epoch = archive_epoch(page_downloads(release[PACKAGE],
+                                             release[IMAGE])[SOURCES])
     else:
         epoch, archive = release_source(source, version, dirty_tree)
         release = dos_release(source, version, programs, archive, epoch)
 
     made_now = {} if made else dict(release)
+    archive = page_downloads(release[PACKAGE], release[IMAGE])[SOURCES]
+    made_now[tarball_name(version)] = tarball(archive)
     if site is not None:
         web = site_files(site)
         downloads = page_downloads(release[PACKAGE], release[IMAGE])
@@ -443,49 +502,56 @@ def make_dist(source, version, out, programs, site=None, allow_dirty=False,
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description="Make the release of PELTRAX.")
-    ap.add_argument("--source", required=True, metavar="DIR",
-                    help="the source tree, a git checkout")
-    ap.add_argument("--version", required=True,
-                    help="the project's version, as the build has it")
-    ap.add_argument("--out", metavar="DIR",
-                    help="where the zips and the floppy image go")
-    ap.add_argument("--sources-only", metavar="FILE",
-                    help="write SOURCES.ZIP alone, as FILE")
-    ap.add_argument("--package", metavar="SOURCES",
-                    help="write PELTRAX.ZIP and the image alone, from the "
-                    "SOURCES.ZIP at SOURCES")
-    ap.add_argument("--made", action="store_true",
-                    help="PELTRAX.ZIP and the image in --out are made: "
-                    "check the tree and zip the page")
-    ap.add_argument("--date", action="store_true",
-                    help="print the release's date (for the manual page)")
-    ap.add_argument("--web", metavar="SITE",
-                    help="the built browser page, to zip whole")
-    ap.add_argument("--allow-dirty", action="store_true",
-                    help="ship a git checkout's uncommitted changes (also "
-                    "PELTRAX_DIST_DIRTY=1)")
-    ap.add_argument("programs", nargs="*", metavar="PROGRAM",
-                    help="DOS program to ship in BIN (8.3 upper-case name)")
+    steps = ap.add_subparsers(dest="step", required=True, metavar="STEP")
+
+    def step(name, help, out=True, web=False, programs=False):
+        p = steps.add_parser(name, help=help)
+        p.add_argument("--source", required=True, metavar="DIR",
+                       help="the source tree: a git checkout, or an "
+                       "unpacked source release")
+        if name == "date":
+            return p
+        p.add_argument("--version", required=True,
+                       help="the project's version, as the build has it")
+        p.add_argument("--out", required=True, metavar="DIR",
+                       help="where the release's files go")
+        if web:
+            p.add_argument("--web", metavar="SITE",
+                           help="the built browser page, to zip whole")
+            p.add_argument("--allow-dirty", action="store_true",
+                           help="ship a git checkout's uncommitted changes "
+                           "(also PELTRAX_DIST_DIRTY=1)")
+        if programs:
+            p.add_argument("programs", nargs="+", metavar="PROGRAM",
+                           help="DOS program to ship in BIN (8.3 upper-case "
+                           "name)")
+        return p
+
+    step("sources", "write SOURCES.ZIP and the tarball")
+    step("package", "write PELTRAX.ZIP and the floppy image, from the "
+         "SOURCES.ZIP at --sources", programs=True).add_argument(
+             "--sources", required=True, metavar="ZIP",
+             help="the SOURCES.ZIP that the sources step wrote")
+    step("release", "check the tree and complete the release whose package "
+         "and image --out holds", web=True)
+    step("date", "print the release's date (for the manual page)")
+    step("all", "make the whole release", web=True, programs=True)
     args = ap.parse_args(argv)
-    if not (args.sources_only or args.date
-            or (args.out and (args.programs or args.made))):
-        ap.error("--out and a PROGRAM are needed, unless --sources-only, "
-                 "--made or --date")
     try:
-        if args.date:
-            print(release_date(release_epoch(args.source)))
-            return 0
-        if args.sources_only:
-            write_sources(args.source, args.version, args.sources_only)
-            return 0
-        if args.package:
+        if args.step == "date":
+            print(release_date(release_epoch(args.source, tree_date=True)))
+        elif args.step == "sources":
+            write_sources(args.source, args.version, args.out)
+        elif args.step == "package":
             write_package(args.source, args.version, args.out, args.programs,
-                          args.package)
-            return 0
-        dirty = args.allow_dirty or os.environ.get("PELTRAX_DIST_DIRTY") == "1"
-        for path in make_dist(args.source, args.version, args.out,
-                              args.programs, args.web, dirty, args.made):
-            print(f"mkdist: wrote {path}")
+                          args.sources)
+        else:
+            dirty = (args.allow_dirty
+                     or os.environ.get("PELTRAX_DIST_DIRTY") == "1")
+            for path in make_dist(args.source, args.version, args.out,
+                                  getattr(args, "programs", []), args.web,
+                                  dirty, made=args.step == "release"):
+                print(f"mkdist: wrote {path}")
     except (DistError, OSError) as e:
         print(f"mkdist: {e}", file=sys.stderr)
         return 1

@@ -19,30 +19,34 @@ else()
 endif()
 set(PELTRAX_DOS_CXX ${dos_cxx} CACHE STRING
     "The DOS programs' compiler: GNU g++ 12 or later for x86, a path or a name on the PATH")
-# Stops the configure, in one line, unless the compiler is one.
-function(dos_check_compiler)
-  # What it is, from the macros it predefines.
-  execute_process(COMMAND ${PELTRAX_DOS_CXX} -dM -E -x c++ /dev/null
-                  RESULT_VARIABLE failed OUTPUT_VARIABLE macros ERROR_QUIET)
-  string(REGEX MATCH "#define __GNUC__ ([0-9]+)" major "${macros}")
-  set(major ${CMAKE_MATCH_1})
-  if(failed OR NOT macros)
-    set(is "cannot be run")
-  elseif(NOT major OR macros MATCHES "#define __clang__ ")
-    set(is "is not GNU g++")
-  elseif(major LESS 12)
-    set(is "is g++ ${major}")
-  elseif(NOT macros MATCHES "#define __(x86_64|i386)__ ")
-    set(is "is not for x86")
-  else()
-    return()
-  endif()
+# Whether it is one, from the macros it predefines: dos_unfit says why
+# not, or is empty.  PELTRAX_DOS=AUTO then leaves the DOS programs out
+# with one line, ON stops the configure with one.
+execute_process(COMMAND ${PELTRAX_DOS_CXX} -dM -E -x c++ /dev/null
+                RESULT_VARIABLE dos_failed OUTPUT_VARIABLE dos_macros ERROR_QUIET)
+string(REGEX MATCH "#define __GNUC__ ([0-9]+)" dos_major "${dos_macros}")
+set(dos_major ${CMAKE_MATCH_1})
+set(dos_unfit)
+if(dos_failed OR NOT dos_macros)
+  set(dos_unfit "cannot be run")
+elseif(NOT dos_major OR dos_macros MATCHES "#define __clang__ ")
+  set(dos_unfit "is not GNU g++")
+elseif(dos_major LESS 12)
+  set(dos_unfit "is g++ ${dos_major}")
+elseif(NOT dos_macros MATCHES "#define __(x86_64|i386)__ ")
+  set(dos_unfit "is not for x86")
+endif()
+if(dos_unfit AND PELTRAX_DOS STREQUAL "AUTO")
+  message(STATUS "The DOS programs are left out: PELTRAX_DOS_CXX (${PELTRAX_DOS_CXX}) "
+                 "${dos_unfit}, and they need GNU g++ 12 or later for x86")
+  return()
+elseif(dos_unfit)
   # The leading blank keeps the message on one line.
   message(FATAL_ERROR " the DOS programs need GNU g++ 12 or later for x86, and "
-                      "PELTRAX_DOS_CXX (${PELTRAX_DOS_CXX}) ${is}: set "
+                      "PELTRAX_DOS_CXX (${PELTRAX_DOS_CXX}) ${dos_unfit}: set "
                       "PELTRAX_DOS_CXX to one, or configure with -DPELTRAX_DOS=OFF")
-endfunction()
-dos_check_compiler()
+endif()
+set(PELTRAX_WITH_DOS ON)
 # GNU objcopy, of the binutils that the compiler links with, which makes
 # the flat image from the link.
 find_program(PELTRAX_DOS_OBJCOPY objcopy REQUIRED

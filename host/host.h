@@ -5,9 +5,7 @@
 #define HOST_HOST_H
 
 /* Runs the entry routine with the argument list as a host shell passes
- * it, empty arguments dropped.  A text the run could not write to
- * standard output ends it with a message on standard error and a
- * status that is not 0. */
+ * it, empty arguments dropped, or answers --help, -h and --version. */
 int host_start(int argc, char **argv);
 
 #endif

@@ -5,36 +5,42 @@
  * it does not count either.  The switches every Unix program answers
  * are taken here, as the first argument; on DOS they are paths like any
  * other. */
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "../app/peltrax.h"
-#include "../app/texts.h"
 #include "host.h"
 
-/* The program ends through exit() wherever it has said its last word;
- * only then is standard output written out, so whether the text got
- * there is known only here.  A lost text keeps a failing status and
- * turns success into 1. */
-static void check_standard_output(int status, void *)
-{
-	if (fflush(stdout) == 0 && !ferror(stdout))
-		return;
-	fprintf(stderr, "peltrax: write error: %s\n", strerror(errno));
-	_exit(status ? status : 1);
-}
+/* The usage and options as GNU programs print them, which help2man
+ * reads; PELTRAX's own usage text stays what a run without arguments
+ * prints. */
+static const char HELP_TEXT[] =
+    "Usage: peltrax D:[=PATH]\n"
+    "  or:  peltrax [D:=]PATH\n"
+    "  or:  peltrax -DEL [D:]\n"
+    "  or:  peltrax ? [D:]\n"
+    "Assign, delete or report the root of a NetWare network drive, on a\n"
+    "simulated workstation shell.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help and exit\n"
+    "      --version  print the version and exit\n";
 
-/* --help and -h: the usage text, with a line end as a Unix program
- * ends its text; --version.  Neither asks the shell anything. */
+static const char VERSION_TEXT[] =
+    "peltrax %s\n"
+    "Copyright (C) 2026 The PELTRAX developers\n"
+    "License: MIT\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+/* Neither asks the shell anything. */
 static void unix_switch(const char *a)
 {
 	if (!strcmp(a, "--help") || !strcmp(a, "-h"))
-		printf("%s\n", USAGE_TEXT);
+		fputs(HELP_TEXT, stdout);
 	else if (!strcmp(a, "--version"))
-		printf("peltrax %s\n", PELTRAX_VERSION);
+		printf(VERSION_TEXT, PELTRAX_VERSION);
 	else
 		return;
 	exit(0);
@@ -44,7 +50,6 @@ int host_start(int argc, char **argv)
 {
 	int n = 1;
 
-	on_exit(check_standard_output, 0);
 	for (int i = 1; i < argc; i++)
 		if (argv[i][0] != '\0')
 			argv[n++] = argv[i];

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "../app/texts.h"
 #include "../sim/sim.h"
 #include "harness.h"
+#include "support.h"
 
 class HostRun : public testing::TestWithParam<Case>
 {
@@ -99,17 +101,19 @@ static void no_shell()
 	sim_set_shell(false, 0, 0);
 }
 
-/* Made when the tests are, after USAGE. */
+/* As GNU programs answer them, which help2man reads (test_install.py). */
+static const std::string HELP = HELP_AS_PRINTED;
+static const std::string VERSION = VERSION_AS_PRINTED;
+
 static std::vector<Case> switches()
 {
 	const std::string not_found = "ERROR - Path not found!\nPath = ";
 	// clang-format off
 	return {
-		{"help", {"--help"}, no_shell, USAGE + "\n", 0, {}},
-		{"h", {"-h", "F:"}, no_shell, USAGE + "\n", 0, {}},
-		{"version", {"--version"}, no_shell, "peltrax 1.1\n", 0, {}},
-		{"after_empty", {"", "--version"}, no_shell, "peltrax 1.1\n", 0,
-		 {}},
+		{"help", {"--help"}, no_shell, HELP, 0, {}},
+		{"h", {"-h", "F:"}, no_shell, HELP, 0, {}},
+		{"version", {"--version"}, no_shell, VERSION, 0, {}},
+		{"after_empty", {"", "--version"}, no_shell, VERSION, 0, {}},
 		{"not_first", {"F:=SYS:LOGIN", "--help"}, 0,
 		 "Assign root successfull\n", 0, {V(), R(5, 6, "SYS:LOGIN")}},
 		{"upper_case", {"--HELP"}, 0, not_found + "'--HELP'\a\n", 3,
@@ -124,8 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Switches, HostRun, testing::ValuesIn(switches()),
 			 case_name);
 
 /* The host program itself, its standard output on a device that takes
- * nothing (/dev/full) or everything (/dev/null): what it says on
- * standard error and its status. */
+ * nothing (/dev/full), everything (/dev/null), or a pipe whose reader
+ * has gone (CLOSED_PIPE): what it says on standard error and its
+ * status. */
 struct OutputCase {
 	std::vector<std::string> args;
 	const char *device;
@@ -133,8 +138,11 @@ struct OutputCase {
 	int status;
 };
 
+static const char CLOSED_PIPE[] = "a closed pipe";
+
 /* The host program run with its standard output on c.device; gives
- * what it said on standard error. */
+ * what it said on standard error.  SIGPIPE is as a shell leaves it, so
+ * that the program's own handling is what is seen. */
 static ChildRun run_program(const OutputCase &c)
 {
 	return run_in_child(2, [&](int) {
@@ -142,9 +150,18 @@ static ChildRun run_program(const OutputCase &c)
 		for (const std::string &a : c.args)
 			argv.push_back((char *)a.c_str());
 		argv.push_back(0);
-		int out = open(c.device, O_WRONLY);
+		int out, pipe_ends[2];
+		if (c.device == CLOSED_PIPE) {
+			if (pipe(pipe_ends) < 0)
+				_exit(99);
+			close(pipe_ends[0]);
+			out = pipe_ends[1];
+		} else {
+			out = open(c.device, O_WRONLY);
+		}
 		if (out < 0 || dup2(out, 1) < 0)
 			_exit(99);
+		signal(SIGPIPE, SIG_DFL);
 		execv(argv[0], argv.data());
 	});
 }
@@ -153,6 +170,7 @@ TEST(HostProgram, LostOutputIsAnError)
 {
 	const std::string full =
 	    "peltrax: write error: No space left on device\n";
+	const std::string broken = "peltrax: write error: Broken pipe\n";
 	const std::vector<OutputCase> cases = {
 	    {{"F:=SYS:LOGIN"}, "/dev/full", full, 1},
 	    {{"?", "F:"}, "/dev/full", full, 1},
@@ -161,6 +179,10 @@ TEST(HostProgram, LostOutputIsAnError)
 	    {{"F:=SYS:NOWHERE"}, "/dev/full", full, 3},
 	    {{"F:=SYS:LOGIN"}, "/dev/null", "", 0},
 	    {{"F:=SYS:NOWHERE"}, "/dev/null", "", 3},
+	    /* Not killed by SIGPIPE: the write fails as on a full disk. */
+	    {{"F:=SYS:LOGIN"}, CLOSED_PIPE, broken, 1},
+	    {{"--version"}, CLOSED_PIPE, broken, 1},
+	    {{"F:=SYS:NOWHERE"}, CLOSED_PIPE, broken, 3},
 	};
 	for (const OutputCase &c : cases) {
 		ChildRun r = run_program(c);

@@ -216,8 +216,8 @@ std::vector<uint8_t> load_com()
 
 std::vector<Symbol> elf_symbols()
 {
-	std::string cmd = "nm -n " PELTRAX_COM;
-	cmd.replace(cmd.size() - 3, 3, "ELF");
+	std::string cmd = "nm -n '" PELTRAX_COM;
+	cmd.replace(cmd.size() - 3, 3, "ELF'");
 	std::vector<Symbol> syms;
 	FILE *nm = popen(cmd.c_str(), "r");
 	if (!nm)

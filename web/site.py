@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 """Makes the browser page's site.
 
-    site.py --site DIR --stage DIR --page DIR --conf FILE
+    site.py --site DIR --stage DIR --page DIR --conf FILE...
             --emulators PACKAGE --license FILE --package ZIP --image IMG
             --version VERSION --esbuild EXE --brotli EXE --gzip EXE
             --programs COM... --modules JS...
@@ -11,10 +11,10 @@
 SITE ends up holding exactly:
 - the files the page loads, each named by its content (the first
   HASH_DIGITS hex digits of its SHA-256 before its extension, so that a
-  name always means the same bytes): the DOS PROGRAMs, CONF as
-  dosbox.conf, the package's emulator files in emulators/, unchanged,
-  and page.js, the page's code: its MODULES, main.js first, made one
-  classic script by esbuild, with site.js, written beside them in
+  name always means the same bytes): the DOS PROGRAMs, the CONF files
+  one after the other as dosbox.conf, the package's emulator files in
+  emulators/, unchanged, and page.js, the page's code: its MODULES,
+  main.js first, made one classic script by esbuild, with site.js, written beside them in
   STAGE, which gives each of these files by its own name with its name
   in the site, its size and its SHA-256;
 - index.html from PAGE's, with those names in place of the plain ones
@@ -169,29 +169,24 @@ def compress(args, path):
 
 def main():
     ap = argparse.ArgumentParser()
-    for option in ("site", "stage", "page", "conf", "emulators", "license",
+    for option in ("site", "stage", "page", "emulators", "license",
                    "package", "image", "version", "esbuild", "brotli", "gzip"):
         ap.add_argument("--" + option, required=True)
+    ap.add_argument("--conf", nargs="+", required=True)
     ap.add_argument("--programs", nargs="+", required=True)
     ap.add_argument("--modules", nargs="+", required=True)
     args = ap.parse_args()
 
     dist = os.path.join(args.emulators, "dist")
-    needed = [os.path.join(dist, f) for f in EMULATOR_FILES]
-    needed += [os.path.join(args.emulators, f) for f in ("package.json", "LICENSE")]
-    for path in needed + [args.esbuild]:
-        if not os.path.isfile(path):
-            fail(f"{path} is missing: the npm packages are not installed "
-                 "(run scripts/deps)")
     with open(os.path.join(args.emulators, "package.json"), encoding="utf-8") as f:
         package = json.load(f)
 
     # The files the page loads, by their own names: (name in the site, bytes).
     named = {}
-    for name, path in ([("dosbox.conf", args.conf)] +
-                       [(os.path.basename(p), p) for p in args.programs] +
-                       [("emulators/" + f, os.path.join(dist, f)) for f in EMULATOR_FILES]):
-        data = read(path)
+    for name, paths in ([("dosbox.conf", args.conf)] +
+                        [(os.path.basename(p), [p]) for p in args.programs] +
+                        [("emulators/" + f, [os.path.join(dist, f)]) for f in EMULATOR_FILES]):
+        data = b"".join(map(read, paths))
         named[name] = (content_name(name, data), data)
     package_zip = read(args.package)
     with zipfile.ZipFile(args.package) as z:

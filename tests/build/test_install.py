@@ -3,8 +3,10 @@
 # SPDX-License-Identifier: MIT
 """cmake --install into a staging directory (DESTDIR), under the prefix
 the build was configured with: exactly the host program, its manual
-page, the papers and the DOS programs, where GNUInstallDirs puts them;
-the installed program runs, its switches too; the manual page renders
+page, the users' README and the papers, and the DOS programs with their
+manuals when they were built, where GNUInstallDirs puts them; the
+installed program runs, its switches too, and help2man makes a page
+with a synopsis and the options of its --help; the manual page renders
 without a warning, mandoc finds nothing in it, it is dated as the
 release is and it names the installed files."""
 
@@ -30,16 +32,16 @@ with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
 INSTALLED = {
     "bin/peltrax": None,
     "share/man/man1/peltrax.1": os.path.join(BUILD, "host", "peltrax.1"),
-    "share/doc/peltrax/README.md": "README.md",
+    "share/doc/peltrax/README": "host/README",
     "share/doc/peltrax/LICENSE": "LICENSE",
     "share/doc/peltrax/CHANGELOG": "CHANGELOG",
-    "share/doc/peltrax/PELTRAX.TXT": "doc/PELTRAX.TXT",
-    "share/doc/peltrax/NWSIM.TXT": "doc/NWSIM.TXT",
 }
 if DOS:
     INSTALLED.update({
         "share/peltrax/PELTRAX.COM": os.path.join(BUILD, "dos", "PELTRAX.COM"),
         "share/peltrax/NWSIM.COM": os.path.join(BUILD, "dos", "NWSIM.COM"),
+        "share/doc/peltrax/PELTRAX.TXT": "doc/PELTRAX.TXT",
+        "share/doc/peltrax/NWSIM.TXT": "doc/NWSIM.TXT",
     })
 INSTALLED = {os.path.join(PREFIX, k): v for k, v in INSTALLED.items()}
 PROGRAM = os.path.join(PREFIX, "bin", "peltrax")
@@ -78,10 +80,16 @@ class Install(unittest.TestCase):
 
     def test_installed_program_runs(self):
         program = os.path.join(self.root, PROGRAM)
+        # Its --help and --version, whose texts app_test.cpp checks whole.
+        help, version = (subprocess.run(
+            [os.path.join(BUILD, "peltrax"), a], capture_output=True,
+            text=True, check=True).stdout for a in ("--help", "--version"))
+        self.assertTrue(help.startswith("Usage: peltrax D:[=PATH]\n"))
+        self.assertTrue(version.startswith("peltrax 1.1\n"))
         cases = [([], USAGE, 0),
-                 (["--help"], USAGE + "\n", 0),
-                 (["-h"], USAGE + "\n", 0),
-                 (["--version"], "peltrax 1.1\n", 0),
+                 (["--help"], help, 0),
+                 (["-h"], help, 0),
+                 (["--version"], version, 0),
                  (["F:=SYS:PUBLIC\\UTIL"], "Assign root successfull\n", 0),
                  (["F:=SYS:NOWHERE"],
                   "ERROR - Path not found!\nPath = 'SYS:NOWHERE'\a\n", 3)]
@@ -110,14 +118,38 @@ class Install(unittest.TestCase):
         # SOURCE_DATE_EPOCH.  Every path it names is an installed file.
         date = subprocess.run(
             [sys.executable, os.path.join(SOURCE, "dist", "mkdist.py"),
-             "--source", SOURCE, "--version", "1.1", "--date"],
+             "date", "--source", SOURCE],
             capture_output=True, text=True, check=True).stdout.strip()
         self.assertRegex(date, r"^\d{4}-\d\d-\d\d$")
         self.assertIn(f"PELTRAX 1.1 {date} PELTRAX(1)", text)
-        named = re.findall(r"(?<!\S)/[\w/.]+\w", text[text.index(" FILES "):])
+        # FILES, with the DOS programs, names them and their manuals; no
+        # path names the licence, which a distribution may keep elsewhere.
+        self.assertIn(" LICENSE MIT: PELTRAX is free software under the MIT "
+                      "license. ", text + " ")
+        self.assertEqual(" FILES " in text, DOS)
+        files = text[text.index(" FILES "):text.index(" LICENSE ")] if DOS else ""
+        named = re.findall(r"(?<!\S)/[\w/.]+\w", files)
         self.assertEqual(sorted(p.lstrip("/") for p in named),
                          sorted(p for p in INSTALLED
-                                if p.endswith((".COM", ".TXT", "/LICENSE"))))
+                                if p.endswith((".COM", ".TXT"))))
+
+    @unittest.skipUnless(shutil.which("help2man"), "help2man is not installed")
+    def test_help2man_reads_the_switches(self):
+        # help2man hands the program's path to a shell unquoted: it is
+        # run from its folder, so that a blank in the path does no harm.
+        run = subprocess.run(["help2man", "-N", "./peltrax"],
+                             cwd=os.path.dirname(os.path.join(self.root, PROGRAM)),
+                             capture_output=True, text=True,
+                             env=dict(os.environ, LC_ALL="C.UTF-8"))
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        sections = re.findall(r"^\.SH (.*)$", run.stdout, re.M)
+        self.assertEqual(sections[:4], ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS"])
+        synopsis = run.stdout.split(".SH SYNOPSIS\n")[1].split(".SH ")[0]
+        self.assertEqual(synopsis.count(".B peltrax\n"), 4)
+        options = run.stdout.split(".SH OPTIONS\n")[1].split(".SH ")[0]
+        for switch in (r"\fB\-h\fR, \fB\-\-help\fR", r"\fB\-\-version\fR"):
+            self.assertIn(switch, options)
+        self.assertIn("Copyright \\(co 2026 The PELTRAX developers", run.stdout)
 
     @unittest.skipUnless(shutil.which("mandoc"), "mandoc is not installed")
     def test_manual_page_lint(self):

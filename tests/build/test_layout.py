@@ -21,6 +21,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
 BUILD = os.path.abspath(os.environ.get("PELTRAX_BUILD_DIR",
                                        os.path.join(SOURCE, "build")))
+sys.path.insert(0, HERE)
+from tree import source_files  # noqa: E402
 # dos_library's objects (FOLDER/LIB.obj/FILE.o) and CMake's for the host
 # (FOLDER/CMakeFiles/TARGET.dir/FILE.o), FOLDER a top-level folder.
 OBJECT = re.compile(r"([^/]+)/(?:[^/]+\.obj|CMakeFiles/[^/]+\.dir)/(.+)\.o")
@@ -92,17 +94,8 @@ def loops(graph):
 
 
 def folders():
-    """The top-level folders of the source tree, from git or, in an
-    unpacked source release, its MANIFEST."""
-    manifest = os.path.join(SOURCE, "MANIFEST")
-    if os.path.exists(os.path.join(SOURCE, ".git")):
-        names = subprocess.run(["git", "-C", SOURCE, "ls-files"],
-                               capture_output=True, text=True,
-                               check=True).stdout.splitlines()
-    else:
-        with open(manifest, encoding="utf-8") as f:
-            names = f.read().splitlines()
-    return sorted({n.split("/")[0] for n in names if "/" in n})
+    """The top-level folders of the source tree."""
+    return sorted({n.split("/")[0] for n in source_files(SOURCE) if "/" in n})
 
 
 class Layout(unittest.TestCase):

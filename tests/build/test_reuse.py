@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 """Every file of the source says whose it is and under which licence, as
 reuse lint checks it (Debian's reuse 1.x, which reads .reuse/dep5): the
-files git tracks, or those that an unpacked source release's MANIFEST
-names, copied alone, so that no build folder in the tree is read.  Skipped (status 77) where reuse is not installed.
+files of the source (tree.py's source_files), copied alone, so that no
+build folder in the tree is read.  Skipped (status 77) where reuse is not installed.
 """
 
 import os
@@ -15,18 +15,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
-
-
-def source_files():
-    if os.path.exists(os.path.join(SOURCE, ".git")):
-        listed = subprocess.run(
-            ["git", "-C", SOURCE, "ls-files", "-z"], check=True,
-            capture_output=True, text=True).stdout.split("\0")
-    else:
-        with open(os.path.join(SOURCE, "MANIFEST")) as f:
-            listed = f.read().split("\n")
-    # A file deleted but not yet committed is listed, and gone.
-    return [n for n in listed if n and os.path.lexists(os.path.join(SOURCE, n))]
+sys.path.insert(0, HERE)
+from tree import source_files  # noqa: E402
 
 
 def main():
@@ -34,7 +24,7 @@ def main():
         print("reuse is not installed (scripts/deps installs it)")
         return 77
     with tempfile.TemporaryDirectory() as tmp:
-        for name in source_files():
+        for name in source_files(SOURCE):
             os.makedirs(os.path.join(tmp, os.path.dirname(name)), exist_ok=True)
             shutil.copy2(os.path.join(SOURCE, name), os.path.join(tmp, name))
         run = subprocess.run(["reuse", "--root", tmp, "lint"],

@@ -13,7 +13,9 @@ import os
 import re
 import shutil
 import stat
+import struct
 import subprocess
+import tarfile
 import sys
 import tempfile
 import time
@@ -37,7 +39,8 @@ IMAGE = "peltrax.img"
 PROGRAMS = ["PELTRAX.COM", "NWSIM.COM"]
 DOCS = {"PELTRAX.TXT": "doc/PELTRAX.TXT", "NWSIM.TXT": "doc/NWSIM.TXT",
         "LICENSE.TXT": "LICENSE"}
-MADE = [ZIP, IMAGE] + ([WEB_ZIP] if WEB_DIR else [])
+TARBALL = f"peltrax-{VERSION}.tar.gz"
+MADE = [ZIP, IMAGE, TARBALL] + ([WEB_ZIP] if WEB_DIR else [])
 # What a source release carries beside its files: their list and its date.
 RELEASE_FILES = ["MANIFEST", "SOURCE_DATE_EPOCH"]
 DIRTY_WARNING = "mkdist: warning: shipping uncommitted changes: "
@@ -64,7 +67,7 @@ def mkdist(out, programs, source=SOURCE, env=None, web=None, umask=-1):
     """mkdist.py's run, its warning that it ships a tree with
     uncommitted changes (which the tests allow) left out of stderr."""
     site = ["--web", web] if web else []
-    result = subprocess.run([sys.executable, MKDIST, "--source", source,
+    result = subprocess.run([sys.executable, MKDIST, "all", "--source", source,
                              "--version", VERSION, "--out", out, *site,
                              *programs], env=env,
                             umask=umask, capture_output=True, text=True)
@@ -122,12 +125,15 @@ def committed():
 
 def zip_dates(test, package, epoch):
     """Checks that every entry of package, and of each zip in it, is
-    dated epoch in UTC."""
+    dated epoch in UTC: in DOS's terms, and in an extended time stamp
+    (UT, its modification time alone) that unzip takes in every zone."""
     stamp = time.gmtime(epoch)
     with zipfile.ZipFile(package) as z:
         for info in z.infolist():
             test.assertEqual(info.date_time, (*stamp[:5], stamp[5] // 2 * 2),
                              info.filename)
+            test.assertEqual(info.extra, struct.pack("<HHBl", 0x5455, 5, 1,
+                                                     epoch), info.filename)
             if info.filename.endswith(".ZIP"):
                 zip_dates(test, io.BytesIO(z.read(info)), epoch)
 
@@ -152,11 +158,13 @@ class Contents(unittest.TestCase):
         zip_dates(self, package, release_time())
         out = os.path.join(self.tmp.name, os.path.basename(package))
         subprocess.run(["unzip", "-q", package, "-d", out], check=True,
-                       umask=0o077)
+                       umask=0o077, env=dict(os.environ, TZ="Asia/Kathmandu"))
         for name in names:
-            mode = os.stat(os.path.join(out, name)).st_mode
-            self.assertEqual(stat.S_IMODE(mode),
+            st = os.stat(os.path.join(out, name))
+            self.assertEqual(stat.S_IMODE(st.st_mode),
                              0o755 if name.endswith("/") else 0o644, name)
+            if not name.endswith("/"):  # unzip dates a folder as it fills
+                self.assertEqual(st.st_mtime, release_time(), name)
         return out
 
     def test_zip_is_a_dos_package(self):
@@ -179,6 +187,18 @@ class Contents(unittest.TestCase):
         for n, src in {**DOCS, "README.TXT": "dist/README.TXT"}.items():
             self.assertEqual(read(os.path.join(out, "DOC", "PELTRAX", n)),
                              dos_text(src), n)
+
+        # Its README lists every file it holds, each said of in one
+        # column, and tells how FreeDOS's package managers install it
+        # and how to by hand.
+        readme = read(os.path.join(out, "DOC", "PELTRAX", "README.TXT")).decode()
+        listed = re.findall(r"^    ([A-Z]+\\\S+)( +)\S", readme, re.M)
+        self.assertEqual(sorted(p.replace("\\", "/") for p, _ in listed),
+                         sorted(files))
+        self.assertEqual(len({len(p + gap) for p, gap in listed}), 1)
+        for said in ("FDINST INSTALL PELTRAX.ZIP", "FDNPKG INSTALL PELTRAX.ZIP",
+                     "%DOSDIR%\\BIN", "long names"):
+            self.assertIn(said, readme)
 
         lsm = read(os.path.join(out, "APPINFO", "PELTRAX.LSM")).decode("ascii")
         self.assertTrue(lsm.endswith("\r\n") and "\n" not in lsm.replace("\r\n", ""))
@@ -235,6 +255,52 @@ class Contents(unittest.TestCase):
             for n in (ZIP, IMAGE):
                 self.assertEqual(read(os.path.join(again, n)),
                                  read(os.path.join(DIST_DIR, n)), n)
+
+    def test_tarball_is_the_source_release(self):
+        # Member for member the package's SOURCES.ZIP, under the same
+        # peltrax-1.1/: name, bytes and mode, dated as the release and
+        # owned by root, in a gzip that stores no name or time.
+        data = read(os.path.join(DIST_DIR, TARBALL))
+        self.assertEqual((data[:4], data[4:8]), (b"\x1f\x8b\x08\x00", bytes(4)))
+        sources = run("unzip", "-p", os.path.join(DIST_DIR, ZIP),
+                      "SOURCE/PELTRAX/SOURCES.ZIP")
+        with zipfile.ZipFile(io.BytesIO(sources)) as z:
+            expected = [(i.filename.rstrip("/"), i.is_dir(),
+                         stat.S_IMODE(i.external_attr >> 16),
+                         None if i.is_dir() else z.read(i))
+                        for i in z.infolist()]
+        with tarfile.open(fileobj=io.BytesIO(data)) as t:
+            members = t.getmembers()
+            found = [(m.name, m.isdir(), m.mode,
+                      None if m.isdir() else t.extractfile(m).read())
+                     for m in members]
+        self.assertEqual(found, expected)
+        self.assertEqual(expected[0][:2], ("peltrax-1.1", True))
+        self.assertEqual({(m.mtime, m.uid, m.gid, m.uname, m.gname)
+                          for m in members},
+                         {(release_time(), 0, 0, "", "")})
+
+    def test_sources_are_the_same_from_any_path_zone_umask_and_locale(self):
+        # A copy of the tree in a path with a space, its source release
+        # made there under another time zone, umask and locale.
+        copy = os.path.join(self.tmp.name, "a path", "peltrax")
+        if is_git_checkout():
+            run("git", "clone", "-q", "--no-hardlinks", SOURCE, copy)
+        else:
+            for name in RELEASE_FILES + list(release_sources()):
+                os.makedirs(os.path.dirname(os.path.join(copy, name)),
+                            exist_ok=True)
+                shutil.copy2(os.path.join(SOURCE, name), os.path.join(copy, name))
+        out = os.path.join(self.tmp.name, "out")
+        env = dict(os.environ, TZ="Asia/Kathmandu", LC_ALL="C", LANG="C")
+        subprocess.run([sys.executable, MKDIST, "sources", "--source", copy,
+                        "--version", VERSION, "--out", out], env=env,
+                       umask=0o077, check=True)
+        self.assertEqual(read(os.path.join(out, TARBALL)),
+                         read(os.path.join(DIST_DIR, TARBALL)))
+        self.assertEqual(read(os.path.join(out, "SOURCES.ZIP")),
+                         run("unzip", "-p", os.path.join(DIST_DIR, ZIP),
+                             "SOURCE/PELTRAX/SOURCES.ZIP"))
 
     @unittest.skipUnless(WEB_DIR, "built without the page")
     def test_web_zip_is_the_site_with_its_licences(self):
@@ -429,7 +495,7 @@ class Failures(unittest.TestCase):
                    if k != "PELTRAX_DIST_DIRTY"}
             out = os.path.join(tmp, "out")
             result = subprocess.run(
-                [sys.executable, MKDIST, "--source", clone, "--version",
+                [sys.executable, MKDIST, "all", "--source", clone, "--version",
                  VERSION, "--out", out, *build_programs()], env=env,
                 capture_output=True, text=True)
             self.assertEqual(
@@ -444,8 +510,9 @@ class Failures(unittest.TestCase):
             for asked, extra in (({"PELTRAX_DIST_DIRTY": "1"}, []),
                                  ({}, ["--allow-dirty"])):
                 result = subprocess.run(
-                    [sys.executable, MKDIST, "--source", clone, "--version",
-                     VERSION, "--out", out, *extra, *build_programs()],
+                    [sys.executable, MKDIST, "all", "--source", clone,
+                     "--version", VERSION, "--out", out, *extra,
+                     *build_programs()],
                     env=dict(env, **asked),
                     capture_output=True, text=True)
                 self.assertEqual(result.returncode, 0, result.stderr)

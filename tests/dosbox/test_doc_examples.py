@@ -24,6 +24,7 @@ built in PELTRAX_BUILD_DIR.
 
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -144,7 +145,8 @@ class Readme(unittest.TestCase):
         for command, out, more in commands:
             with self.subTest(command=command):
                 run = subprocess.run(
-                    ["bash", "-c", re.sub(r"^build/", BUILD + "/", command)],
+                    ["bash", "-c", re.sub(r"^build/", shlex.quote(BUILD) + "/",
+                                          command)],
                     cwd=SOURCE, env=env, capture_output=True)
                 printed = run.stdout.replace(b"\r", b"").replace(b"\x07", b"")
                 printed = printed.decode("cp437").split("\n")

@@ -7,6 +7,7 @@
 
 #include "../../app/peltrax.h"
 #include "../../host/host.h"
+#include "support.h"
 #include "fuzz.h"
 
 namespace
@@ -96,11 +97,11 @@ Expected expected_peltrax(const std::vector<std::string> &given, bool host)
 		return e;
 	}
 	if (host && (args[0] == "--help" || args[0] == "-h")) {
-		e.out = USAGE + "\n";
+		e.out = HELP_AS_PRINTED;
 		return e;
 	}
 	if (host && args[0] == "--version") {
-		e.out = "peltrax 1.1\n";
+		e.out = VERSION_AS_PRINTED;
 		return e;
 	}
 

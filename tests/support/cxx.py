@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 # SPDX-License-Identifier: MIT
 """Writes, as one C++ header, what the C++ tests take from this folder:
-the usage text as the host program prints it (texts.py) and the
+the usage text as the host program prints it, and its --help and
+--version (texts.py) and the
 manuals' tables (doc_tables.py), each line as written and as a pattern.
 
     cxx.py OUT
@@ -64,6 +65,9 @@ def header():
         "/* The usage text as the host program prints it. */",
         "inline constexpr char USAGE_AS_PRINTED[] = "
         + c_string(texts.on_the_host(texts.USAGE)) + ";",
+        "/* The host program's --help and --version. */",
+        "inline constexpr char HELP_AS_PRINTED[] = " + c_string(texts.HOST_HELP) + ";",
+        "inline constexpr char VERSION_AS_PRINTED[] = " + c_string(texts.HOST_VERSION) + ";",
         "",
         "/* A row of a manual's table: its ERRORLEVEL (-1 for the error code",
         " * that its message shows in hex, the pattern's group 1), its command",

@@ -8,7 +8,8 @@ bell), for every test that checks it.
                  usage text and NWSIM's listing of the default
                  workstation, as the page shows them (LF line ends)
 
-The C++ tests get the usage text through the header cxx.py writes;
+The C++ tests get the usage text and the host program's --help and
+--version through the header cxx.py writes;
 on_the_host() gives any of them as the host program writes it.
 """
 
@@ -37,6 +38,23 @@ NWSIM_USAGE = (
     b"(hex)\r\n"
     b"  NWSIM /LIST       show the drive table\r\n"
     b"  NWSIM /UNLOAD     remove NWSIM from memory\r\n")
+# The host program's --help and --version, as GNU programs answer them
+# (help2man reads them); LF line ends, as the host writes them.
+HOST_HELP = ("Usage: peltrax D:[=PATH]\n"
+             "  or:  peltrax [D:=]PATH\n"
+             "  or:  peltrax -DEL [D:]\n"
+             "  or:  peltrax ? [D:]\n"
+             "Assign, delete or report the root of a NetWare network drive, on a\n"
+             "simulated workstation shell.\n"
+             "\n"
+             "Options:\n"
+             "  -h, --help     print this help and exit\n"
+             "      --version  print the version and exit\n")
+HOST_VERSION = ("peltrax 1.1\n"
+                "Copyright (C) 2026 The PELTRAX developers\n"
+                "License: MIT\n"
+                "This is free software: you are free to change and redistribute it.\n"
+                "There is NO WARRANTY, to the extent permitted by law.\n")
 # The last lines of NWSIM /LIST: the default workstation's server.
 SERVER = (b"Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME "
           b"SYS:HOME\\GUEST\r\n"

@@ -387,6 +387,9 @@ def cli(argv, prog, emulator, timing, run, add_options=None):
     ap.add_argument("--script", metavar="FILE",
                     help="file of command lines, one a line, run before LINEs")
     ap.add_argument("--json", action="store_true", help="print results as JSON")
+    ap.add_argument("--as-typed", action="store_true",
+                    help="LINEs as typed at the prompt: each %% runs as %%%% "
+                    "in the batch file, and the line is shown as given")
     ap.add_argument("--timeout", type=float, default=DEFAULT_TIMEOUT,
                     metavar="SECONDS",
                     help=f"stop {emulator} when a line runs this long "
@@ -394,21 +397,29 @@ def cli(argv, prog, emulator, timing, run, add_options=None):
     ap.add_argument("lines", nargs="*", metavar="LINE",
                     help="DOS command line; a leading ! runs it without capture")
     args = ap.parse_args(argv)
-    lines = []
+    lines = typed = []
+
+    def shown(results):
+        """The results, each with its line as given."""
+        return [(t, out, level) for t, (_, out, level) in zip(typed, results)]
+
     try:
         if args.script:
             with open(args.script, encoding="cp437") as f:
                 lines = [l.rstrip("\r\n") for l in f if l.strip()]
         lines += args.lines
+        typed = lines
+        if args.as_typed:
+            lines = [l.replace("%", "%%") for l in lines]
         results = run(args, lines)
     except (ValueError, OSError) as e:
         print(f"{prog}: {e}", file=sys.stderr)
         return 1
     except DosRunError as e:
-        print_results(e.results, args.json)
+        print_results(shown(e.results), args.json)
         print(f"{prog}: {e}", file=sys.stderr)
         return 1
-    print_results(results, args.json)
+    print_results(shown(results), args.json)
     return 0
 
 
