@@ -7,6 +7,17 @@
 
 const std::string USAGE = USAGE_AS_PRINTED;
 
+std::string crlf(const std::string &s)
+{
+	std::string out;
+	for (char c : s) {
+		if (c == '\n')
+			out += '\r';
+		out += c;
+	}
+	return out;
+}
+
 static const std::string REFUSAL = "\nWrong NetWare Shell Version\n\a";
 static const std::string ASSIGNED = "Assign root successfull\n";
 static const std::string DELETED = "Delete root successfull\n";

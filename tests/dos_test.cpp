@@ -15,17 +15,6 @@
 namespace
 {
 
-std::string crlf(const std::string &s)
-{
-	std::string out;
-	for (char c : s) {
-		if (c == '\n')
-			out += '\r';
-		out += c;
-	}
-	return out;
-}
-
 struct DosRun {
 	EmuRun emu;
 	std::vector<Req> requests;

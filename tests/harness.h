@@ -68,5 +68,7 @@ ChildRun run_in_child(int fd, const std::function<void(int extra)> &child);
 Observed run_host(const std::vector<std::string> &args, void (*setup)());
 
 extern const std::string USAGE;
+/* A text as DOS writes it: each line end a CR LF. */
+std::string crlf(const std::string &s);
 
 #endif

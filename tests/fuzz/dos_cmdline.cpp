@@ -9,17 +9,6 @@
 #include "../emu.h"
 #include "fuzz.h"
 
-static std::string crlf(const std::string &s)
-{
-	std::string out;
-	for (char c : s) {
-		if (c == '\n')
-			out += '\r';
-		out += c;
-	}
-	return out;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	Script s = read_script(data, size);
