@@ -3,26 +3,30 @@
 // The page's DOSBox session: loads the emulator from this folder,
 // starts it with PELTRAX.COM, NWSIM.COM and dosbox.conf, draws its
 // screen on the canvas, types into DOS what is typed, tapped or pasted
-// on the page and copies what DOS writes into the transcript. This
-// module hands each part the page's elements and the emulator it needs;
-// no module looks anything up or listens to anything until then. The
-// build makes these modules one classic script, which a browser also
-// runs from a file:// address, where the page cannot load its files:
-// there it says what to do instead.
+// on the page and copies what the screen shows into the transcript.
+// This module hands each part the page's elements and the emulator it
+// needs; no module looks anything up or listens to anything until then.
+// DOS that stops with an error of the emulator's starts again the same
+// way it started. The build makes these modules one classic script,
+// which a browser also runs from a file:// address, where the page
+// cannot load its files: there it says what to do instead.
 import { listenForSound, ring } from "./bell.js";
-import { listenForFullScreen } from "./fullscreen.js";
+import { FONT_COM, fontRead, useFont } from "./font.js";
+import { inFullScreen, listenForFullScreen } from "./fullscreen.js";
+import { checkInterface } from "./internals.js";
 import { listenForKeyRow } from "./keyrow.js";
 import { listenForKeys } from "./keys.js";
 import { startEmulator } from "./load.js";
-import { lineWritten } from "./promptline.js";
-import { busy, showState, startResting, wake } from "./rest.js";
+import { busy, listenForRest, showState, startResting, wake } from "./rest.js";
 import { drawScreen } from "./screen.js";
-import { awaitFirstShell, blinked, counting, idle, pressed, watchShell,
-         wroteLine } from "./shell.js";
-import { fail, say, showStatus } from "./status.js";
-import { copyLine, lineSplitter, startTranscript } from "./transcript.js";
+import { blinked, idle, pressed, reading, watchShell, wroteLine } from "./shell.js";
+import { fail, note, onTrap, say, showStatus } from "./status.js";
+import { restartTranscript, rowsRead, startTranscript, wroteText } from "./transcript.js";
 import { listTries } from "./try.js";
 import { onPress, typing } from "./typing.js";
+
+// The font FONT.COM writes (the autoexec runs it in folder p, as Y:).
+const FONT = "p/FONT";
 
 // The site's service worker keeps its files for the next visit, where
 // the browser allows one; the page works the same without it. It starts
@@ -32,53 +36,97 @@ function keepSite() {
   if (navigator.serviceWorker) navigator.serviceWorker.register("sw.js").catch(() => {});
 }
 
-async function start(page) {
+function start(page) {
   const { keyboard } = page;
   // Keys typed, tapped or pasted while the emulator loads wait for DOS.
   onPress((count) => {
     pressed(count);
     wake();
   });
-  // F10 leaves the DOS screen for what follows it: the Try list.
-  listenForKeys(keyboard, () => page.tryHeading.focus());
+  // F10 leaves the DOS screen for what follows it: the Try list, or in
+  // full screen the button that leaves it.
+  listenForKeys(keyboard, () => (inFullScreen() ? page.leave : page.tryHeading).focus());
   listenForKeyRow(page.keyrow, keyboard);
   listenForFullScreen(page.machine, page.full, page.leave, keyboard);
   listTries(page.try, keyboard);
-  startTranscript(page.transcript, page.written, page.prompt, keyboard);
+  startTranscript(page.transcript, page.written, page.shown, page.dosSaid, keyboard, reading);
   listenForSound(page.dos, page.sound);
-  const started = await startEmulator();
+  listenForRest(keyboard, () => idle() && !typing());
+  return startDos(page);
+}
+
+let session = 0; // the sessions of DOS started so far
+
+// The page's one way to start DOS: at load, and again after DOS stopped.
+async function startDos(page) {
+  const me = ++session;
+  const started = await startEmulator([{ path: "p/FONT.COM", contents: FONT_COM }]);
   if (!started) return;
   const { ci } = started;
-  keepSite();
-  ci.events().onMessage((type, text) => {
-    if (type === "error" && !/^\[LOG_\w+\]/.test(text)) fail(`DOSBox: ${text}.`);
-  });
-  ci.events().onExit(() => say("DOS has ended: reload the page to start it again."));
-  const lines = lineSplitter();
-  ci.events().onStdout((text) => {
-    for (const line of lines(text)) {
-      const echo = lineWritten(line);
-      copyLine(line);
-      wroteLine(line, echo);
+  checkInterface(ci);
+  if (me === 1) keepSite();
+  // DOS stops with an error of the emulator's (it traps), or ends.
+  const stopped = (what) => {
+    if (me !== session) return;
+    try {
+      ci.transport.exit();
+    } catch {
+      // the worker has gone
     }
-    busy();
+    restartTranscript();
+    say("Starting DOS again...");
+    startDos(page).then(() => note("restarted", `${what}, and started again.`))
+      .catch((err) => fail("DOSBox did not start again: " + (err.message || err)));
+  };
+  onTrap((message) => stopped(`DOS stopped with an error of the emulator's (${message})`));
+  ci.events().onMessage((type, text) => {
+    if (type === "error" && !/^\[LOG_\w+\]/.test(text))
+      stopped(`DOS stopped with an error of DOSBox's (${text})`);
   });
-  drawScreen(ci, page.screen, { counting, blinked });
+  ci.events().onExit(() => stopped("DOS ended"));
+  // The copy reads the screen once FONT.COM has written the font, as it
+  // has before DOS writes anything.
+  let readAll = () => {};
+  const readFont = () => {
+    if (fontRead()) return readAll();
+    ci.fsReadFile(FONT).then((font) => {
+      useFont(font);
+      readAll();
+    }, () => fail("The text copy cannot read the DOS screen: FONT.COM wrote no font."));
+  };
+  let fontAsked = false;
+  // Before DOS's output, which the emulator may have kept for the first
+  // to listen.
   watchShell(ci, {
     bell: ring,
     onReady: () => {
+      if (!fontAsked) readFont();
+      fontAsked = true;
       performance.mark("usage"); // for whoever measures the load
       showState(true); // resting, in a tab that loaded hidden
     },
   });
-  awaitFirstShell();
-  startResting(ci, keyboard, () => idle() && !typing());
+  ci.events().onStdout((text) => {
+    if (!fontAsked) readFont();
+    fontAsked = true;
+    for (const { line, echo } of wroteText(text)) wroteLine(line, echo);
+    busy();
+  });
+  readAll = drawScreen(ci, page.screen, {
+    rowsRead: (rows) => {
+      rowsRead(rows);
+      busy();
+    },
+    blinked,
+  });
+  startResting(ci);
 }
 
 // The page's elements, by the names the parts take them by.
 const page = {};
 for (const id of ["status", "said", "keyboard", "keyrow", "machine", "full", "leave", "try",
-                  "try-heading", "transcript", "written", "prompt", "dos", "sound", "screen"])
+                  "try-heading", "transcript", "written", "shown", "dos-said", "dos", "sound",
+                  "screen"])
   page[id.replace(/-(\w)/g, (_, c) => c.toUpperCase())] = document.getElementById(id);
 showStatus(page.status, page.said, page.keyboard);
 if (location.protocol === "file:")

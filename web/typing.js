@@ -27,6 +27,7 @@ let pressed = () => {};
 // emulator and the time (Date.now()'s) that DOS gets it at the earliest.
 export function startTyping(emulator, how) {
   ci = emulator;
+  stamp = 0;
   ({ decide, sent } = how);
   feed();
 }
@@ -45,6 +46,9 @@ export function press(...strokes) {
 }
 
 export const waiting = () => queue.length;
+
+// When the last key event handed to the emulator is due (Date.now()'s time).
+export const dueAt = () => (ci ? ci.startedAt + stamp : 0);
 
 // Keys wait: in the queue, or handed to the emulator and not yet due.
 export const typing = () => queue.length > 0 ||
