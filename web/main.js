@@ -21,7 +21,8 @@ import { busy, listenForRest, showState, startResting, wake } from "./rest.js";
 import { drawScreen } from "./screen.js";
 import { blinked, idle, pressed, reading, watchShell, wroteLine } from "./shell.js";
 import { fail, note, onTrap, say, showStatus } from "./status.js";
-import { restartTranscript, rowsRead, startTranscript, wroteText } from "./transcript.js";
+import { restartTranscript, rowsRead, screenStill, startTranscript, wroteText }
+  from "./transcript.js";
 import { listTries } from "./try.js";
 import { onPress, typing } from "./typing.js";
 
@@ -117,7 +118,10 @@ async function startDos(page) {
       rowsRead(rows);
       busy();
     },
-    blinked,
+    blinked: (row, column) => {
+      screenStill();
+      blinked(row, column);
+    },
   });
   startResting(ci);
 }

@@ -23,6 +23,7 @@ import { COLUMNS, ROWS } from "./font.js";
 const SPOKEN_KEPT = 20; // of the live region's last announcements
 const OWED_KEPT = 500; // rows of output to find on the screen, at most
 const SHELL_ROWS = 3; // the rows a line at the prompt takes, at most
+const STILL_MS = 250;
 
 let copy = null; // the scrolling box
 let written = null; // the rows that left the screen
@@ -30,6 +31,8 @@ let shown = null; // the rows on the screen
 let spoken = null;
 let keyboard = null;
 let rows = Array(ROWS).fill(""); // the screen's, as read: 80 characters each
+let laid = Array(ROWS).fill(""); // the screen's rows the copy last took in, trimmed
+let still = null; // the timer for a screen that does not blink
 let kept = 0; // the rows that left the screen
 let wrote = []; // rows of DOS's output since the last frame
 let partial = ""; // output that has not ended its line
@@ -61,9 +64,11 @@ export function startTranscript(box, log, screenRows, region, screenKeyboard, at
 // DOS starts again: what its screen showed is kept, and the new
 // session's screen starts blank.
 export function restartTranscript() {
-  const gone = keep(rows.slice(0, extent(rows)).map(trim));
+  screenStill();
+  const gone = keep(laid.slice(0, extent(laid)));
   if (gone.length) follow(() => written.append(gone.join("\n") + "\n"));
   rows = Array(ROWS).fill("");
+  laid = rows.slice();
   shown.textContent = "";
   said = kept;
   wrote = [];
@@ -140,15 +145,29 @@ export function expectEcho() {
   echoNext = true;
 }
 
-// The screen's rows that changed: [[row, text]...].
+// The screen's rows that changed: [[row, text]...]. The emulator draws a
+// frame row by row as DOS runs, so a frame may show the top of the
+// screen before DOS wrote and the rest after: the copy takes the screen
+// in only once it holds still, at the cursor's next blink (screen.js),
+// which changes nothing else, or STILL_MS after its last change where
+// the cursor does not blink.
 export function rowsRead(changed) {
-  const before = rows.map(trim);
   for (const [r, text] of changed) rows[r] = text;
-  const gone = lay(before, rows.map(trim));
+  clearTimeout(still);
+  still = setTimeout(screenStill, STILL_MS);
+}
+
+// The screen holds still: the copy takes it in.
+export function screenStill() {
+  clearTimeout(still);
+  const now = rows.map(trim);
+  if (now.every((r, i) => r === laid[i])) return;
+  const gone = lay(laid, now);
+  laid = now;
   wrote = [];
   follow(() => {
     if (gone.length) written.append(gone.join("\n") + "\n");
-    shown.textContent = rows.slice(0, extent(rows)).map(trim).join("\n");
+    shown.textContent = now.slice(0, extent(now)).join("\n");
   });
   speak();
 }
@@ -219,10 +238,10 @@ function keep(list) {
 // neither output nor an echo holds waits while the shell reads its
 // line: it is the line being typed.
 function speak() {
-  const end = kept + extent(rows);
+  const end = kept + extent(laid);
   const heard = [];
   for (; said < end; said++) {
-    const row = said < kept ? keptRows[said] : trim(rows[said - kept]);
+    const row = said < kept ? keptRows[said] : laid[said - kept];
     const output = row ? owed.indexOf(row) : -1;
     const echo = row ? echoes.indexOf(row) : -1;
     if (output >= 0) {

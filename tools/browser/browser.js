@@ -365,5 +365,10 @@ const waitForStatus = (page, want, limitMs = 60000) => page.waitForFunction(
   { timeout: limitMs, polling: 50 }, want.source).catch(async (e) =>
   assert.fail(`the status reads ${JSON.stringify(await status(page))}, not ${want} (${e.message})`));
 
-module.exports = { paste, waitForPromptLine, waitForStatus, serve, serveByScript, siteName, litPixels, waitForScreen, line, launch,
+// A line as the DOS screen's rows show it, 80 characters a row: the
+// BIOS moves to the next row as it writes the 80th column, so a line
+// that fills its last row has a blank row after it.
+const asRows = (text) => text.match(/.{1,80}/g).join("\n") + (text.length % 80 ? "" : "\n");
+
+module.exports = { asRows, paste, waitForPromptLine, waitForStatus, serve, serveByScript, siteName, litPixels, waitForScreen, line, launch,
                    typeLine, transcript, status, waitForTranscript, waitForAdded };
