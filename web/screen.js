@@ -23,6 +23,7 @@ export function drawScreen(ci, screen, { rowsRead, blinked }) {
   const context = screen.getContext("2d");
   let image = null;
   let last = null; // the last frame's pixels
+  let unread = true; // no frame of this size has been read whole
   let lines = null; // what changed in the frame being handed over
   const resize = (width, height) => {
     if (!width || !height) return;
@@ -30,6 +31,7 @@ export function drawScreen(ci, screen, { rowsRead, blinked }) {
     screen.height = height;
     image = context.createImageData(width, height);
     lines = null;
+    unread = true;
   };
   ci.events().onFrameSize(resize);
   resize(ci.width(), ci.height());
@@ -62,18 +64,21 @@ export function drawScreen(ci, screen, { rowsRead, blinked }) {
       }
       context.putImageData(image, 0, 0, 0, from, width, to - from);
     }
-    if (blink) blinked(...blink);
-    else if (text && fontRead()) {
+    if (text && fontRead() && unread) readAll();
+    else if (!blink && text && fontRead()) {
       const rows = new Set();
       for (const [from, to] of spans)
         for (let r = Math.floor(from / CELL_H); r * CELL_H < to && r < ROWS; r++) rows.add(r);
       rowsRead([...rows].map((r) => [r, readRow(rgb, r)]));
     }
+    if (blink) blinked(...blink);
   });
-  return () => {
-    if (last && image.width === TEXT_W && image.height === TEXT_H)
-      rowsRead([...Array(ROWS).keys()].map((r) => [r, readRow(last, r)]));
+  const readAll = () => {
+    if (!last || image.width !== TEXT_W || image.height !== TEXT_H) return;
+    unread = false;
+    rowsRead([...Array(ROWS).keys()].map((r) => [r, readRow(last, r)]));
   };
+  return readAll;
 }
 
 // The cell [row, column] whose cursor rows alone changed (from before,

@@ -84,12 +84,13 @@ async function tapKey(page, label) {
 }
 
 // The aria-live of the region that holds the last text node of the
-// transcript that holds text, or null.
+// page that holds text and is in a live region, or null.
 const liveRegionOf = (page, text) => page.evaluate((text) => {
-  const walk = document.createTreeWalker(document.getElementById("transcript"),
-                                         NodeFilter.SHOW_TEXT);
+  const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   let found = null;
-  while (walk.nextNode()) if (walk.currentNode.data.includes(text)) found = walk.currentNode;
+  while (walk.nextNode())
+    if (walk.currentNode.data.includes(text) && walk.currentNode.parentElement.closest("[aria-live]"))
+      found = walk.currentNode;
   const region = found && found.parentElement.closest("[aria-live]");
   return region && region.getAttribute("aria-live");
 }, text);
@@ -159,7 +160,7 @@ async function typingWhileLoading(browser) {
         for (const c of changes) {
           const region = c.target.nodeType === 1 ? c.target : c.target.parentElement;
           const live = region.closest("[aria-live], [role=status], [role=log], [role=alert]");
-          if (live && live.id !== "written" && live.textContent) window.spoken.push(live.textContent);
+          if (live && live.id !== "dos-said" && live.textContent) window.spoken.push(live.textContent);
         }
       }).observe(document, { subtree: true, childList: true, characterData: true });
     });
