@@ -44,8 +44,8 @@ const WORKER_MS = 20000; // DOSBox's worker not started so long: the status says
 const QUIET = ["SHELL_STARTUP_BEGIN", "SHELL_STARTUP_CGA", "SHELL_STARTUP_HERC",
                "SHELL_STARTUP_DEBUG", "SHELL_STARTUP_END", "PROGRAM_MOUNT_STATUS_2",
                "PROGRAM_MOUNT_UMOUNT_SUCCESS"];
-const MESSAGES = { path: ".jsdos/quiet.lng", contents: new TextEncoder().encode(
-  QUIET.map((m) => `:${m}\n.\n`).join("") + `:SHELL_STARTUP_SUB\n${SHELL_STARTS}\n\n.\n`) };
+const MESSAGES = QUIET.map((m) => `:${m}\n.\n`).join("") +
+  `:SHELL_STARTUP_SUB\n${SHELL_STARTS}\n\n.\n`;
 
 // A file the site lacks, by its name in the site.
 class Missing extends Error {}
@@ -239,9 +239,12 @@ export async function startEmulator(more = []) {
     emulators.pathPrefix = new URL(EMULATOR_DIR, location.href).href;
     emulators.wdosboxJs = WORKER.path.slice(EMULATOR_DIR.length);
     const text = new TextDecoder().decode(conf);
-    const files = DOS_FILES.map((name, i) => ({ path: "c/" + name, contents: programs[i] }));
+    // The emulator takes each file's bytes away (transfers them to its
+    // worker): each start has copies of its own.
+    const files = DOS_FILES.map((name, i) => ({ path: "c/" + name, contents: programs[i].slice() }));
+    const messages = { path: ".jsdos/quiet.lng", contents: new TextEncoder().encode(MESSAGES) };
     const ci = await startWorker(
-      [...files, ...more, MESSAGES, { dosboxConf: text, jsdosConf: { version: "8" } }]);
+      [...files, ...more, messages, { dosboxConf: text, jsdosConf: { version: "8" } }]);
     return { ci, conf: text };
   } catch (err) {
     if (err instanceof Missing) say("Missing from the site: " + err.message, true);

@@ -61,7 +61,7 @@ let session = 0; // the sessions of DOS started so far
 // The page's one way to start DOS: at load, and again after DOS stopped.
 async function startDos(page) {
   const me = ++session;
-  const started = await startEmulator([{ path: "p/FONT.COM", contents: FONT_COM }]);
+  const started = await startEmulator([{ path: "p/FONT.COM", contents: FONT_COM.slice() }]);
   if (!started) return;
   const { ci } = started;
   checkInterface(ci);

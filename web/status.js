@@ -57,7 +57,8 @@ export function fail(text) {
 let trapped = null;
 
 // trap(message) hears of each error of the emulator's worker (whose
-// script has a blob: address): DOS has trapped.
+// script has a blob: address; Firefox names the page's) or of its
+// WebAssembly (a RuntimeError: "unreachable"): DOS has trapped.
 export function onTrap(trap) {
   trapped = trap;
 }
@@ -69,7 +70,7 @@ export function showStatus(line, region, screenKeyboard) {
   spoken = region;
   keyboard = screenKeyboard;
   window.addEventListener("error", (e) => {
-    if (trapped && /^blob:/.test(e.filename || "")) {
+    if (trapped && (/^blob:/.test(e.filename || "") || /\bRuntimeError\b/.test(e.message))) {
       e.preventDefault();
       trapped(e.message);
     } else fail("Error: " + e.message + ".");

@@ -64,7 +64,7 @@ export function startTranscript(box, log, screenRows, region, screenKeyboard, at
 // DOS starts again: what its screen showed is kept, and the new
 // session's screen starts blank.
 export function restartTranscript() {
-  screenStill();
+  take(true);
   const gone = keep(laid.slice(0, extent(laid)));
   if (gone.length) follow(() => written.append(gone.join("\n") + "\n"));
   rows = Array(ROWS).fill("");
@@ -147,58 +147,71 @@ export function expectEcho() {
 
 // The screen's rows that changed: [[row, text]...]. The emulator draws a
 // frame row by row as DOS runs, so a frame may show the top of the
-// screen before DOS wrote and the rest after: the copy takes the screen
-// in only once it holds still, at the cursor's next blink (screen.js),
-// which changes nothing else, or STILL_MS after its last change where
-// the cursor does not blink.
+// screen as it was before DOS wrote and the rest as it is after: the
+// copy goes by the frame's lowest rows that it knows, and takes the
+// rows above them as they must be by then. A frame that it cannot lay
+// against the one before waits until the screen holds still: at the
+// cursor's next blink (screen.js), which changes nothing else, or
+// STILL_MS after its last change where the cursor does not blink.
 export function rowsRead(changed) {
   for (const [r, text] of changed) rows[r] = text;
+  take(false);
   clearTimeout(still);
   still = setTimeout(screenStill, STILL_MS);
 }
 
-// The screen holds still: the copy takes it in.
+// The screen holds still.
 export function screenStill() {
   clearTimeout(still);
+  take(true);
+}
+
+function take(stable) {
   const now = rows.map(trim);
   if (now.every((r, i) => r === laid[i])) return;
-  const gone = lay(laid, now);
-  laid = now;
+  const taken = lay(laid, now, stable);
+  if (!taken) return;
+  laid = taken.rows;
   wrote = [];
   follow(() => {
-    if (gone.length) written.append(gone.join("\n") + "\n");
-    shown.textContent = now.slice(0, extent(now)).join("\n");
+    if (taken.gone.length) written.append(taken.gone.join("\n") + "\n");
+    shown.textContent = laid.slice(0, extent(laid)).join("\n");
   });
   speak();
 }
 
-// The rows that left the screen between before and now (both trimmed),
-// which are kept.
-function lay(before, now) {
+// Lays the screen's rows now against before (both trimmed): returns the
+// rows that left the screen, which are kept, and the screen's rows as
+// they stand; null for a frame to pass over.
+function lay(before, now, stable) {
   const had = extent(before), has = extent(now);
   // The rows DOS may change in place: its last, or the line at the prompt.
   const open = reading() ? SHELL_ROWS : 1;
-  const same = (s) => {
-    let n = 0;
-    while (s + n < had && n < has && before[s + n] === now[n]) n++;
-    return n;
-  };
-  // Whether the screen scrolled by s rows: the rows that stayed are the
-  // same, but those DOS may write in place, which do not go blank.
-  const fits = (s) => {
-    const n = same(s);
-    if (s + n < had - open || (s > 0 && !n)) return false;
-    for (let i = s + n; i < had; i++) if (before[i] && !now[i - s]) return false;
-    return true;
-  };
   // How far DOS's output says the screen scrolled: it tells apart
   // screens whose rows repeat, and a near-empty one from a long output.
   const guess = had + wrote.length - ROWS;
-  let best = -1;
-  for (let s = 0; s < had; s++)
-    if (fits(s) && (best < 0 || Math.abs(s - guess) < Math.abs(best - guess))) best = s;
-  if (best === 0 && !same(0) && guess >= had) best = -1;
-  if (had === 0 || best >= 0) return keep(before.slice(0, Math.max(best, 0)));
+  let best = null;
+  for (let s = 0; s < Math.max(had, 1); s++) {
+    // The lowest rows that stayed, moved up s rows: from a to b.
+    let b = Math.min(has, had - s);
+    while (b > 0 && now[b - 1] !== before[b - 1 + s]) b--;
+    let a = b;
+    while (a > 0 && now[a - 1] === before[a - 1 + s]) a--;
+    const text = now.slice(a, b).some(Boolean);
+    if (s > 0 ? !text : !text && (b > 0 || guess >= had)) continue;
+    // Below them, only the rows DOS writes in place may change, and do
+    // not go blank.
+    if (had - (b + s) > open) continue;
+    let blanked = false;
+    for (let i = b + s; i < had; i++) blanked = blanked || (!!before[i] && !now[i - s]);
+    if (!blanked && (!best || Math.abs(s - guess) < Math.abs(best.s - guess))) best = { s, a };
+  }
+  if (best) {
+    const { s, a } = best;
+    return { gone: keep(before.slice(0, s)),
+             rows: now.map((r, i) => (i < a ? before[i + s] : r)) };
+  }
+  if (!stable) return null;
   // Nothing of the frame before is left: it went, and so did the rows
   // of DOS's output before the new frame's first. The shell's echo of
   // the line that the frame before ended with is that line, done.
@@ -219,7 +232,7 @@ function lay(before, now) {
   }
   if (from === wrote.length && now[0] && wrote.lastIndexOf(now[0]) >= 0)
     from = wrote.lastIndexOf(now[0]);
-  return keep([...gone, ...wrote.slice(0, from)]);
+  return { gone: keep([...gone, ...wrote.slice(0, from)]), rows: now };
 }
 
 const keptRows = []; // the rows that left the screen, in order
