@@ -141,6 +141,43 @@ const smallControls = (page, size) => page.evaluate((size) =>
     return e.offsetParent && (r.width < size || r.height < size);
   }).map((e) => e.textContent), size);
 
+// The accessibility tree as a screen reader reads it (chromium's, which
+// puppeteer gives; in firefox the DOM's names and descriptions), written
+// to OUT_DIR for a person to read, and the DOS input's description.
+async function listen(page) {
+  let tree = null;
+  try {
+    tree = await page.accessibility.snapshot();
+  } catch {
+    // firefox through WebDriver BiDi has no accessibility tree to give
+  }
+  const lines = [];
+  const walk = (node, depth) => {
+    lines.push(`${"  ".repeat(depth)}${node.role} ${JSON.stringify(node.name || "")}` +
+               (node.description ? ` (${node.description})` : "") +
+               (node.focused ? " [focused]" : ""));
+    for (const child of node.children || []) walk(child, depth + 1);
+  };
+  let input;
+  if (tree) {
+    walk(tree, 0);
+    const find = (node) => (node.name === "DOS screen: type here" ? node
+      : (node.children || []).map(find).find(Boolean));
+    input = find(tree);
+  } else {
+    input = await page.$eval("#keyboard", (e) => ({
+      name: e.getAttribute("aria-label"),
+      description: e.getAttribute("aria-describedby").split(" ")
+        .map((id) => document.getElementById(id).textContent.replace(/\s+/g, " ").trim()).join(" "),
+    }));
+    lines.push(`textbox ${JSON.stringify(input.name)} (${input.description})`);
+  }
+  fs.writeFileSync(path.join(OUT, `browser-${BROWSER}-visitor-a11y.txt`), lines.join("\n") + "\n");
+  assert.ok(input, "the DOS screen's input in the accessibility tree");
+  assert.match(input.description || "", /F10 gives the keyboard back to the page/,
+               "the DOS input's description");
+}
+
 const shot = (page, name) =>
   page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-visitor-${name}.png`) });
 
@@ -207,6 +244,9 @@ async function desktop(browser, url) {
     await shot(page, "desktop");
     // What DOS writes is in a live region, which a screen reader speaks.
     assert.strictEqual(await liveRegionOf(page, "Assign root successfull"), "polite");
+    // As a screen reader meets the DOS screen's input: its name, and a
+    // description that says how to leave it.
+    await listen(page);
     // F10 gives the keyboard back: Tab goes on from the DOS screen, to
     // the Try list, and Shift+Tab back to the screen.
     await page.keyboard.press("F10");
@@ -255,6 +295,17 @@ async function desktop(browser, url) {
       return r.height >= innerHeight * 0.85;
     }, { timeout: LIMIT_MS });
     assert.strictEqual(await focused(page), "keyboard");
+    // F10 gives the keyboard back in full screen too: to the button that
+    // leaves it, inside it; Shift+Tab goes back to the screen.
+    await page.keyboard.press("F10");
+    assert.strictEqual(await focused(page), "leave", "F10 in full screen");
+    assert.ok(await page.$eval("#leave", (e) => e.offsetParent !== null &&
+                                             e.closest("#machine") !== null), "the button is shown");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    assert.strictEqual(await focused(page), "keyboard", "Shift+Tab back to the screen");
+    await shot(page, "full-screen");
     await page.click("#leave");
     await page.waitForFunction(() => !document.fullscreenElement &&
                                      !document.getElementById("machine").classList.contains("full"));
