@@ -20,9 +20,8 @@ const INTERFACE = {
 function check(table, what) {
   const lacking = Object.keys(table).filter((name) => !table[name](what));
   if (lacking.length)
-    throw new Error(`The emulator's files (emulators ${window.emulators && emulators.version}) ` +
-                    `are not those this page was made for (emulators 8.4.2): they lack ` +
-                    `${lacking.join(", ")}.`);
+    throw new Error(`The emulator's files, emulators ${window.emulators && emulators.version}, ` +
+                    `lack what this page takes from emulators 8.4.2: ${lacking.join(", ")}.`);
 }
 
 // Throws, with the line to say, where the loader lacks what the page uses.

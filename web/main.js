@@ -66,9 +66,16 @@ async function startDos(page) {
   const { ci } = started;
   checkInterface(ci);
   if (me === 1) keepSite();
-  // DOS stops with an error of the emulator's (it traps), or ends.
+  // DOS stops with an error of the emulator's (it traps), or ends: it
+  // starts again, unless it stopped before its first shell read, as it
+  // would at every start.
+  let shellRead = false;
   const stopped = (what) => {
     if (me !== session) return;
+    if (!shellRead) {
+      fail(`${what}, as it started.`);
+      return;
+    }
     try {
       ci.transport.exit();
     } catch {
@@ -101,6 +108,7 @@ async function startDos(page) {
   watchShell(ci, {
     bell: ring,
     onReady: () => {
+      shellRead = true;
       if (!fontAsked) readFont();
       fontAsked = true;
       performance.mark("usage"); // for whoever measures the load

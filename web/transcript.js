@@ -127,29 +127,30 @@ export function wroteText(text) {
   if (end < 0) return [];
   const lines = partial.slice(0, end + 1).match(/[^\n]*\n/g);
   partial = partial.slice(end + 1);
-  return lines.map((line) => {
+  const ended = lines.map((line) => {
     const these = rowsOf(line.replace(/\r?\n$/, ""));
     wrote.push(...these);
     const echo = echoNext;
     (echo ? echoes : owed).push(...these.filter(Boolean));
     owed.splice(0, owed.length - OWED_KEPT);
+    echoes.splice(0, echoes.length - OWED_KEPT);
     echoNext = false;
     return { line, echo };
   });
+  return ended;
 }
 
 // The shell ends a line read at its prompt (Enter, Esc): the line it
 // writes next is its echo.
 export function expectEcho() {
-  echoes = [];
   echoNext = true;
 }
 
 // The screen's rows that changed: [[row, text]...]. The emulator draws a
 // frame row by row as DOS runs, so a frame may show the top of the
 // screen as it was before DOS wrote and the rest as it is after: the
-// copy goes by the frame's lowest rows that it knows, and takes the
-// rows above them as they must be by then. A frame that it cannot lay
+// copy goes by the frame's lowest rows that it knows, and takes rows
+// above them that show the screen as it was as they must be by then. A frame that it cannot lay
 // against the one before waits until the screen holds still: at the
 // cursor's next blink (screen.js), which changes nothing else, or
 // STILL_MS after its last change where the cursor does not blink.
@@ -164,6 +165,7 @@ export function rowsRead(changed) {
 export function screenStill() {
   clearTimeout(still);
   take(true);
+  speak();
 }
 
 function take(stable) {
@@ -177,7 +179,6 @@ function take(stable) {
     if (taken.gone.length) written.append(taken.gone.join("\n") + "\n");
     shown.textContent = laid.slice(0, extent(laid)).join("\n");
   });
-  speak();
 }
 
 // Lays the screen's rows now against before (both trimmed): returns the
@@ -207,9 +208,14 @@ function lay(before, now, stable) {
     if (!blanked && (!best || Math.abs(s - guess) < Math.abs(best.s - guess))) best = { s, a };
   }
   if (best) {
+    // Rows above those that stayed that show the screen as it was before
+    // it scrolled (all of them, at a lesser scroll) were drawn before DOS
+    // wrote: by now they hold the rows that stayed above, moved up.
     const { s, a } = best;
+    const drawnBefore = [...Array(s).keys()].some((t) =>
+      now.slice(0, a).every((r, i) => r === before[i + t]));
     return { gone: keep(before.slice(0, s)),
-             rows: now.map((r, i) => (i < a ? before[i + s] : r)) };
+             rows: now.map((r, i) => (i < a && drawnBefore ? before[i + s] : r)) };
   }
   if (!stable) return null;
   // Nothing of the frame before is left: it went, and so did the rows
@@ -244,12 +250,13 @@ function keep(list) {
 }
 
 // Speaks the rows DOS wrote that the copy has taken in since last time,
-// once they are whole: the rows of its output (a row of a line it ended,
+// once the screen holds still (a frame drawn while DOS wrote may show a
+// row blank that is not) and they are whole: the rows of its output (a row of a line it ended,
 // found on the screen; not one of a line sent to a file, which is not),
 // and the rows of a program that writes to the screen itself, not blank
-// rows nor the shell's echo of a line typed at its prompt. A row that
-// neither output nor an echo holds waits while the shell reads its
-// line: it is the line being typed.
+// rows nor the shell's echo of a line typed at its prompt. A row at the
+// screen's end that neither output nor an echo holds waits while the
+// shell reads its line: it is the line being typed.
 function speak() {
   const end = kept + extent(laid);
   const heard = [];
@@ -262,7 +269,7 @@ function speak() {
       heard.push(row);
     } else if (echo >= 0) {
       echoes.splice(0, echo + 1);
-    } else if (said === end - 1 || (row && reading())) {
+    } else if (said === end - 1 || (row && reading() && said >= end - SHELL_ROWS)) {
       break; // it may change yet
     } else if (row) heard.push(row);
   }

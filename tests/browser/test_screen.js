@@ -129,6 +129,27 @@ async function keys(page, list) {
   }
 }
 
+// An emulator whose command interface lacks what the page takes beyond
+// its published one fails with one line that names it.
+async function otherEmulator(browser, url) {
+  const page = await browser.newPage();
+  try {
+    await page.evaluateOnNewDocument(() => {
+      let loader;
+      Object.defineProperty(window, "emulators", { configurable: true, get: () => loader, set(v) {
+        if (v === loader) return;
+        loader = v;
+        const start = v.dosboxWorker.bind(v);
+        v.dosboxWorker = async (...args) => Object.assign(await start(...args), { addKey: undefined });
+      } });
+    });
+    await page.goto(url);
+    await waitForStatus(page, /^DOSBox did not start: The emulator's files, emulators 8\.4\.2\b.*, lack what this page takes from emulators 8\.4\.2: ci\.addKey\.$/);
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   const { server, url } = await serve(SITE, "peltrax");
   const browser = await launch(BROWSER);
@@ -230,11 +251,14 @@ async function main() {
     await page.$$eval("#dos-said p", (ps) => ps.forEach((p) => { p.dataset.heard = "yes"; }));
     await step(() => page.click("#try li:nth-child(2) button"),
                line("PELTRAX ? F:", "No root assigned\n"));
+    await page.waitForFunction(() => document.querySelector("#dos-said p:not([data-heard])"),
+                               { timeout: LIMIT_MS, polling: 50 });
     await new Promise((resolve) => setTimeout(resolve, 1000));
     assert.deepStrictEqual(await page.$$eval("#dos-said p:not([data-heard])",
                                              (ps) => ps.map((p) => p.textContent)),
                            ["No root assigned"], "what the live region says");
     assert.deepStrictEqual(errors, []);
+    await otherEmulator(browser, url);
   } catch (e) {
     await shot("failure").catch(() => {});
     e.message += `\n--- status: ${await status(page).catch(() => "")}`;

@@ -242,7 +242,10 @@ async function desktop(browser, url) {
     await step(page, () => typeLine(page, "PELTRAX F:=SYS:LOGIN"),
                line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
     await shot(page, "desktop");
-    // What DOS writes is in a live region, which a screen reader speaks.
+    // What DOS writes is in a live region, which a screen reader speaks,
+    // once the screen holds still.
+    await page.waitForFunction(() => document.getElementById("dos-said").textContent
+      .includes("Assign root successfull"), { timeout: LIMIT_MS, polling: 50 });
     assert.strictEqual(await liveRegionOf(page, "Assign root successfull"), "polite");
     // As a screen reader meets the DOS screen's input: its name, and a
     // description that says how to leave it.
@@ -280,6 +283,12 @@ async function desktop(browser, url) {
                line("ECHO 'x' \"y\"", "'x' \"y\"\n"));
     await paste(page, "\u00e9\u200b");
     await waitForStatus(page, / Not typed, as no key of DOS's US keyboard makes it: "é" \(U\+00E9\), U\+200B\.$/);
+    // The note stays, and names each character, until a line is typed.
+    await page.keyboard.type("\u20ac");
+    await waitForStatus(page, / Not typed, as no key of DOS's US keyboard makes it: "é" \(U\+00E9\), U\+200B, "€" \(U\+20AC\)\.$/);
+    await waitForPromptLine(page, PROMPT);
+    await page.keyboard.press("Enter");
+    await waitForStatus(page, /^Running: the DOS screen has the keyboard \(F10 gives it back\)\.$/);
     await waitForPromptLine(page, PROMPT);
 
     // EXIT ends the shell, and the status says that another started.
