@@ -127,7 +127,7 @@ async function startDos(page) {
       busy();
     },
     blinked: (row, column) => {
-      screenStill();
+      screenStill(true);
       blinked(row, column);
     },
   });

@@ -24,6 +24,8 @@ const SPOKEN_KEPT = 20; // of the live region's last announcements
 const OWED_KEPT = 500; // rows of output to find on the screen, at most
 const SHELL_ROWS = 3; // the rows a line at the prompt takes, at most
 const STILL_MS = 250;
+const BLINKING_MS = 2000; // since the cursor's last blink, for it to blink again
+const NEAR = 2; // rows that DOS's output may say a scroll is off by
 
 let copy = null; // the scrolling box
 let written = null; // the rows that left the screen
@@ -158,11 +160,19 @@ export function rowsRead(changed) {
   for (const [r, text] of changed) rows[r] = text;
   take(false);
   clearTimeout(still);
-  still = setTimeout(screenStill, STILL_MS);
+  still = setTimeout(() => {
+    // A cursor that blinks will tell, in DOS's time, however slow the
+    // emulator is.
+    if (Date.now() - blinkedAt > BLINKING_MS) screenStill();
+  }, STILL_MS);
 }
 
-// The screen holds still.
-export function screenStill() {
+let blinkedAt = 0;
+
+// The screen holds still: the cursor blinked, or the screen has not
+// changed for a while.
+export function screenStill(blinked = false) {
+  if (blinked) blinkedAt = Date.now();
   clearTimeout(still);
   take(true);
   speak();
@@ -171,6 +181,9 @@ export function screenStill() {
 function take(stable) {
   const now = rows.map(trim);
   if (now.every((r, i) => r === laid[i])) return;
+  // A cell that matches no glyph, drawn half before DOS wrote and half
+  // after, waits for the next frame.
+  if (!stable && now.some((r) => r.includes("\ufffd"))) return;
   const taken = lay(laid, now, stable);
   if (!taken) return;
   laid = taken.rows;
@@ -191,7 +204,7 @@ function lay(before, now, stable) {
   // How far DOS's output says the screen scrolled: it tells apart
   // screens whose rows repeat, and a near-empty one from a long output.
   const guess = had + wrote.length - ROWS;
-  let best = null;
+  const fitting = [];
   for (let s = 0; s < Math.max(had, 1); s++) {
     // The lowest rows that stayed, moved up s rows: from a to b.
     let b = Math.min(has, had - s);
@@ -205,8 +218,17 @@ function lay(before, now, stable) {
     if (had - (b + s) > open) continue;
     let blanked = false;
     for (let i = b + s; i < had; i++) blanked = blanked || (!!before[i] && !now[i - s]);
-    if (!blanked && (!best || Math.abs(s - guess) < Math.abs(best.s - guess))) best = { s, a };
+    if (!blanked) fitting.push({ s, a, n: b - a, off: Math.abs(s - guess) });
   }
+  // Of the scrolls that fit, those near what DOS's output says (off by a
+  // row it has not ended, or one it sent to a file) come first, then the
+  // one that the most rows stayed through: rows that repeat (the same
+  // request again) fit other scrolls too.
+  const near = fitting.filter((f) => f.off <= NEAR);
+  if (!near.length && !stable) return null;
+  let best = null;
+  for (const f of near.length ? near : fitting)
+    if (!best || f.n > best.n || (f.n === best.n && f.off < best.off)) best = f;
   if (best) {
     // Rows above those that stayed that show the screen as it was before
     // it scrolled (all of them, at a lesser scroll) were drawn before DOS
