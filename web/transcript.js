@@ -218,24 +218,32 @@ function lay(before, now, stable) {
     if (had - (b + s) > open) continue;
     let blanked = false;
     for (let i = b + s; i < had; i++) blanked = blanked || (!!before[i] && !now[i - s]);
-    if (!blanked) fitting.push({ s, a, n: b - a, off: Math.abs(s - guess) });
+    if (blanked) continue;
+    // Rows above those that stayed that show the screen as it was before
+    // it scrolled (all of them, at a lesser scroll) were drawn before DOS
+    // wrote: by now they hold the rows that stayed above, moved up.
+    const drawnBefore = a > 0 && [...Array(s).keys()].some((t) =>
+      now.slice(0, a).every((r, i) => r === before[i + t]));
+    // The rows this scroll does not explain, of those both frames hold.
+    const unexplained = Math.min(has, had - s) - (b - a) - (drawnBefore ? a : 0);
+    fitting.push({ s, a, drawnBefore, unexplained, off: Math.abs(s - guess) });
   }
   // Of the scrolls that fit, those near what DOS's output says (off by a
   // row it has not ended, or one it sent to a file) come first, then the
-  // one that the most rows stayed through: rows that repeat (the same
-  // request again) fit other scrolls too.
+  // one that explains the most rows, then the nearest: rows that repeat
+  // (the same request again) fit other scrolls too.
   const near = fitting.filter((f) => f.off <= NEAR);
   if (!near.length && !stable) return null;
   let best = null;
   for (const f of near.length ? near : fitting)
-    if (!best || f.n > best.n || (f.n === best.n && f.off < best.off)) best = f;
+    if (!best || f.unexplained < best.unexplained ||
+        (f.unexplained === best.unexplained && f.off < best.off)) best = f;
+  // A frame that shows many rows more than the one before and less scroll
+  // than DOS's output says may have been drawn half before DOS scrolled:
+  // the next frame, or the screen held still, tells.
+  if (best && !stable && best.s < guess && has - (had - best.s) > NEAR) return null;
   if (best) {
-    // Rows above those that stayed that show the screen as it was before
-    // it scrolled (all of them, at a lesser scroll) were drawn before DOS
-    // wrote: by now they hold the rows that stayed above, moved up.
-    const { s, a } = best;
-    const drawnBefore = [...Array(s).keys()].some((t) =>
-      now.slice(0, a).every((r, i) => r === before[i + t]));
+    const { s, a, drawnBefore } = best;
     return { gone: keep(before.slice(0, s)),
              rows: now.map((r, i) => (i < a && drawnBefore ? before[i + s] : r)) };
   }
