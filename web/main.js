@@ -57,6 +57,7 @@ function start(page) {
 }
 
 let session = 0; // the sessions of DOS started so far
+let startsFailed = 0; // sessions in a row that stopped before their first shell read
 
 // The page's one way to start DOS: at load, and again after DOS stopped.
 async function startDos(page) {
@@ -67,12 +68,12 @@ async function startDos(page) {
   checkInterface(ci);
   if (me === 1) keepSite();
   // DOS stops with an error of the emulator's (it traps), or ends: it
-  // starts again, unless it stopped before its first shell read, as it
-  // would at every start.
+  // starts again, unless it stopped before its first shell read at the
+  // start before too, as it would at every start.
   let shellRead = false;
   const stopped = (what) => {
     if (me !== session) return;
-    if (!shellRead) {
+    if (!shellRead && startsFailed++) {
       fail(`${what}, as it started.`);
       return;
     }
@@ -109,6 +110,7 @@ async function startDos(page) {
     bell: ring,
     onReady: () => {
       shellRead = true;
+      startsFailed = 0;
       if (!fontAsked) readFont();
       fontAsked = true;
       performance.mark("usage"); // for whoever measures the load

@@ -66,7 +66,9 @@ export function startTranscript(box, log, screenRows, region, screenKeyboard, at
 // DOS starts again: what its screen showed is kept, and the new
 // session's screen starts blank.
 export function restartTranscript() {
-  take(true);
+  // The stopped session's last frame may be drawn half: taken only where
+  // it lays against the one before.
+  take(false);
   const gone = keep(laid.slice(0, extent(laid)));
   if (gone.length) follow(() => written.append(gone.join("\n") + "\n"));
   rows = Array(ROWS).fill("");
