@@ -23,7 +23,7 @@ export function drawScreen(ci, screen, { rowsRead, blinked }) {
   const context = screen.getContext("2d");
   let image = null;
   let last = null; // the last frame's pixels
-  let unread = true; // no frame of this size has been read whole
+  let unread = true; // no frame of this size has been drawn and read whole
   let lines = null; // what changed in the frame being handed over
   const resize = (width, height) => {
     if (!width || !height) return;
@@ -48,8 +48,8 @@ export function drawScreen(ci, screen, { rowsRead, blinked }) {
     last = rgb;
     const { width, height } = image;
     // The pixel rows that changed, as [first, end) spans; all when the
-    // page does not know.
-    const spans = lines ? lines.map((l) => [l.start, l.start + l.heapu8.length / (3 * width)])
+    // page does not know, or has not drawn this size of frame yet.
+    const spans = lines && !unread ? lines.map((l) => [l.start, l.start + l.heapu8.length / (3 * width)])
       : [[0, height]];
     const text = width === TEXT_W && height === TEXT_H;
     const blink = text && isBlink(spans, image.data, rgb, width);
@@ -64,7 +64,9 @@ export function drawScreen(ci, screen, { rowsRead, blinked }) {
       }
       context.putImageData(image, 0, 0, 0, from, width, to - from);
     }
-    if (text && fontRead() && unread) readAll();
+    if (!text || fontRead()) unread = false;
+    if (text && fontRead() && spans.length === 1 && spans[0][1] === height && !spans[0][0])
+      readAll();
     else if (!blink && text && fontRead()) {
       const rows = new Set();
       for (const [from, to] of spans)
