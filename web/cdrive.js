@@ -19,8 +19,11 @@
 // (their buffer moves to its worker): it is given copies.
 //
 // Changes to C: (the visitor's, and DOS's after each command) run one
-// after another. A file this visit never saw on C: is left alone in the
-// store, so that two tabs of the page lose nothing of each other's.
+// after another, each on the DOS that runs: one that DOS stopped in the
+// middle of (its emulator answers nothing more) runs again once DOS has
+// started again, with C: as this visit knew it. A file this visit never
+// saw on C: is left alone in the store, so that two tabs of the page
+// lose nothing of each other's.
 import { sha256 } from "./sha256.js";
 import { SITE } from "./site.js";
 import { note } from "./status.js";
@@ -38,11 +41,12 @@ export const LOGIN = new TextEncoder().encode([
   "ECHO Login: F:\\ is SYS:PUBLIC\\UTIL.", "GOTO END", ":FAILED",
   "ECHO Login: F: has no new root.", ":END", ""].join("\r\n"));
 
-let ci = null;
 let rescan = () => {};
 let unlisted = false; // a file is on C: under a name DOS does not list yet
 let begun;
-const started = new Promise((resolve) => { begun = resolve; });
+let started = new Promise((resolve) => { begun = resolve; }); // { ci, stopped } of the DOS that runs
+let stop = null; // ends the DOS that runs, once it has started
+const STOPPED = new Error("DOS stopped");
 let store = null; // the IndexedDB database, or null where the browser keeps none
 let restored = null;
 const known = new Map(); // path on C: -> its bytes (or size, if too large) as this visit saw them
@@ -52,8 +56,11 @@ let manualsJob = null;
 let manualsDone = false; // fetched, or failed
 let last = Promise.resolve();
 
+// job(ci) after those before it, on the DOS that runs.
 function serially(job) {
-  const run = last.then(job);
+  const attempt = () => started.then(({ ci, stopped }) => Promise.race([job(ci), stopped]))
+    .catch((e) => (e === STOPPED ? attempt() : Promise.reject(e)));
+  const run = last.then(attempt);
   last = run.catch(() => {});
   return run;
 }
@@ -123,10 +130,20 @@ export async function filesForC() {
 
 // DOS has started with filesForC()'s files; rescanned() has DOS list
 // the files the page wrote under names new to C:.
-export function startC(emulator, rescanned) {
-  ci = emulator;
+export function startC(ci, rescanned) {
   rescan = rescanned;
-  begun();
+  unlisted = false;
+  const stopped = new Promise((_, reject) => { stop = () => reject(STOPPED); });
+  stopped.catch(() => {});
+  begun({ ci, stopped });
+}
+
+// DOS has stopped: what is under way on C: waits for the next startC.
+export function stopC() {
+  if (!stop) return;
+  stop();
+  stop = null;
+  started = new Promise((resolve) => { begun = resolve; });
 }
 
 export function listNew() {
@@ -135,7 +152,7 @@ export function listNew() {
 }
 
 // The files on C:, path -> size, from the emulator's file tree.
-async function filesOnC() {
+async function filesOnC(ci) {
   const found = new Map();
   const walk = (node, at) => node.nodes.forEach((n) => (n.nodes ? walk(n, at + n.name + "/")
                                                                  : found.set(at + n.name, n.size)));
@@ -147,7 +164,6 @@ async function filesOnC() {
 // C:'s files in DOS's order, each { path, size, kept } (kept: the
 // visitor's, in the browser's store).
 export async function listC() {
-  await started;
   const found = await serially(filesOnC);
   // A manual not asked for yet has the size it will have.
   const size = (path) => (MANUALS.includes(path) && !manualsDone ? SITE[path].size
@@ -159,8 +175,8 @@ export async function listC() {
 // visitor's that changed, and none it deleted. A file the store cannot
 // take stays on C: for this visit, which the answer says once (one
 // sentence, or "").
-export const keepC = () => serially(async () => {
-  const found = await filesOnC();
+export const keepC = () => serially(async (ci) => {
+  const found = await filesOnC(ci);
   const large = [];
   const refused = [];
   for (const [path, size] of found) {
@@ -192,14 +208,13 @@ export const keepC = () => serially(async () => {
 export async function saveC(name, contents) {
   const why = refusal(name, contents.length);
   if (why) return why;
-  await started;
   const path = dosName(name);
-  return serially(async () => {
+  return serially(async (ci) => {
     const put = store && await transact((s) => s.put(contents, path)).then(() => null, (e) => e);
     if (put) return `${path} was not saved: ` + (put.name === "QuotaExceededError"
       ? "this browser's storage for the page is full" : put) + "; nothing on C: changed.";
     if (store) kept.add(path);
-    unlisted ||= !(await filesOnC()).has(path);
+    unlisted ||= !(await filesOnC(ci)).has(path);
     known.set(path, contents);
     await ci.fsWriteFile("c/" + path, contents.slice());
     return `${path} is on C:, ${bytes(contents.length)}, ` +
@@ -210,7 +225,7 @@ export async function saveC(name, contents) {
 // A file of C:'s bytes, or null when it is gone.
 export async function readC(path) {
   if (MANUALS.includes(path)) await manualsOnC();
-  return serially(() => ci.fsReadFile("c/" + path).catch(() => null));
+  return serially((ci) => ci.fsReadFile("c/" + path).catch(() => null));
 }
 
 // Forgets the visitor's files: C: is as the build made it at the next
@@ -238,8 +253,7 @@ async function fetchManual(name) {
 // MANUALS_WAIT_MS has gone by.
 export function manualsOnC() {
   manualsJob ??= Promise.all(MANUALS.map(fetchManual)).then(async (got) => {
-    await started;
-    await serially(() => Promise.all(MANUALS.map((name, i) => got[i] &&
+    await serially((ci) => Promise.all(MANUALS.map((name, i) => got[i] &&
       manuals.set(name, got[i]) && ci.fsWriteFile("c/" + name, got[i].slice()))));
     manualsDone = true;
     const missing = MANUALS.filter((n) => !manuals.has(n));

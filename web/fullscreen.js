@@ -4,7 +4,14 @@
 // it lets the page have it, else the page's, a layer over the rest.
 import { keyboardButton } from "./button.js";
 
+let inside = null;
+
+// Whether the DOS screen has the whole screen.
+export const inFullScreen = () => !!document.fullscreenElement ||
+                                  !!(inside && inside.classList.contains("full"));
+
 export function listenForFullScreen(machine, button, leave, keyboard) {
+  inside = machine;
   const show = (full) => {
     button.textContent = full ? "Leave full screen" : "Full screen";
   };

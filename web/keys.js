@@ -13,10 +13,21 @@ import { ALT, CTRL, SHIFT, comboStroke, namedStroke, NAMED, PLACES, typeable } f
 import { FOCUS_OUT, note } from "./status.js";
 import { press } from "./typing.js";
 
+const untypedSeen = new Set(); // on the line being typed
+
+// The visitor typed a line: the characters not typed on it are no more
+// said.
+export function forgetUntyped() {
+  untypedSeen.clear();
+  note("untyped", null);
+}
+
 // Names the characters that were not typed, in the status line, until
-// the next key.
-function sayUntyped(untyped) {
-  if (!untyped.length) return;
+// the visitor types a line.
+function sayUntyped(chars) {
+  if (!chars.length) return;
+  for (const ch of chars) untypedSeen.add(ch);
+  const untyped = [...untypedSeen];
   const name = (ch) => {
     const code = "U+" + ch.codePointAt(0).toString(16).toUpperCase().padStart(4, "0");
     return /[\p{L}\p{N}\p{P}\p{S}]/u.test(ch) ? `"${ch}" (${code})` : code;

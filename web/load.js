@@ -14,6 +14,7 @@
 // against their sizes, whatever encoding the host chose, says when
 // nothing has come for a while, and names the file that failed and what
 // to do.
+import { checkLoader } from "./internals.js";
 import { sha256 } from "./sha256.js";
 import { SITE } from "./site.js";
 import { SHELL_STARTS } from "./shell.js";
@@ -34,15 +35,17 @@ const WORKER_MS = 20000; // DOSBox's worker not started so long: the status says
 // even when redirected, and every later shell (the autoexec's, again
 // after each EXIT) writes a banner with blank lines around it. A message
 // file read at start-up (the conf's language setting names it) makes
-// the first two say nothing, so that the session's first words are the
+// the first two say nothing (and MOUNT -u, which ends the autoexec's
+// drive for FONT.COM), so that the session's first words are the
 // autoexec's, and the banner the terminal escape it ended with, alone
 // on its line: unseen, it tells the page that a shell starts
 // (SHELL_STARTS). A message's text is the lines up to a line ".", with
 // no line end after the last.
 const QUIET = ["SHELL_STARTUP_BEGIN", "SHELL_STARTUP_CGA", "SHELL_STARTUP_HERC",
-               "SHELL_STARTUP_DEBUG", "SHELL_STARTUP_END", "PROGRAM_MOUNT_STATUS_2"];
-const MESSAGES = { path: ".jsdos/quiet.lng", contents: new TextEncoder().encode(
-  QUIET.map((m) => `:${m}\n.\n`).join("") + `:SHELL_STARTUP_SUB\n${SHELL_STARTS}\n\n.\n`) };
+               "SHELL_STARTUP_DEBUG", "SHELL_STARTUP_END", "PROGRAM_MOUNT_STATUS_2",
+               "PROGRAM_MOUNT_UMOUNT_SUCCESS"];
+const MESSAGES = QUIET.map((m) => `:${m}\n.\n`).join("") +
+  `:SHELL_STARTUP_SUB\n${SHELL_STARTS}\n\n.\n`;
 
 // A file the site lacks, by its name in the site.
 class Missing extends Error {}
@@ -213,18 +216,23 @@ async function startWorker(files) {
   }
 }
 
-// The emulator started with the DOS programs in C:, then driveC's files
-// (a promise of more of C:'s, [{ path, contents }]), and dosbox.conf,
-// and the conf's text; null when it cannot start, which the status says.
-export async function startEmulator(driveC = []) {
+let loaded = null; // what the first start loaded, for every start after
+
+// The emulator started with the DOS programs in C:, more files
+// ([{ path, contents }], or a promise of them, which may come while the
+// emulator loads) and dosbox.conf, and the conf's text; null when it
+// cannot start, which the status says.
+export async function startEmulator(more = []) {
   try {
-    waitForBytes();
-    const [module, , conf, ...programs] = await all([
+    if (!loaded) waitForBytes();
+    loaded = loaded || await all([
       compileWasm(), loadScript(LOADER), fetchChecked("dosbox.conf"),
       ...DOS_FILES.map(fetchChecked)]).finally(() => {
       clearTimeout(stalled);
       note("stalled", null);
     });
+    const [module, , conf, ...programs] = loaded;
+    checkLoader();
     // The loader takes the compiled wasm from its cache of modules by
     // the build's name (emulators 8.4.2), so it fetches nothing again;
     // its worker script it fetches itself, by the name given here.
@@ -232,9 +240,12 @@ export async function startEmulator(driveC = []) {
     emulators.pathPrefix = new URL(EMULATOR_DIR, location.href).href;
     emulators.wdosboxJs = WORKER.path.slice(EMULATOR_DIR.length);
     const text = new TextDecoder().decode(conf);
-    const files = DOS_FILES.map((name, i) => ({ path: "c/" + name, contents: programs[i] }));
+    // The emulator takes each file's bytes away (transfers them to its
+    // worker): each start has copies of its own.
+    const files = DOS_FILES.map((name, i) => ({ path: "c/" + name, contents: programs[i].slice() }));
+    const messages = { path: ".jsdos/quiet.lng", contents: new TextEncoder().encode(MESSAGES) };
     const ci = await startWorker(
-      [...files, ...(await driveC), MESSAGES, { dosboxConf: text, jsdosConf: { version: "8" } }]);
+      [...files, ...(await more), messages, { dosboxConf: text, jsdosConf: { version: "8" } }]);
     return { ci, conf: text };
   } catch (err) {
     if (err instanceof Missing) say("Missing from the site: " + err.message, true);

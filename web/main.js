@@ -1,32 +1,39 @@
 // SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // The page's DOSBox session: loads the emulator from this folder,
-// starts it with PELTRAX.COM, NWSIM.COM and dosbox.conf, draws its
-// screen on the canvas, types into DOS what is typed, tapped or pasted
-// on the page and copies what DOS writes into the transcript. This
-// module hands each part the page's elements and the emulator it needs;
-// no module looks anything up or listens to anything until then. The
-// build makes these modules one classic script, which a browser also
-// runs from a file:// address, where the page cannot load its files:
-// there it says what to do instead.
+// starts it with PELTRAX.COM, NWSIM.COM, the rest of drive C: as the
+// visitor has it (cdrive.js) and dosbox.conf, draws its screen on the
+// canvas, types into DOS what is typed, tapped or pasted on the page and
+// copies what the screen shows into the transcript. This module hands
+// each part the page's elements and the emulator it needs; no module
+// looks anything up or listens to anything until then. DOS that stops
+// with an error of the emulator's starts again the same way it started,
+// the visitor's files on C: with it. The build makes these modules one
+// classic script, which a browser also runs from a file:// address,
+// where the page cannot load its files: there it says what to do
+// instead.
 import { listenForSound, ring } from "./bell.js";
-import { filesForC, keepC, manualsOnC, startC } from "./cdrive.js";
+import { filesForC, keepC, manualsOnC, startC, stopC } from "./cdrive.js";
 import { listenForDownloads } from "./downloads.js";
 import { listenForFiles, showC, showDrive, tell } from "./files.js";
-import { listenForFullScreen } from "./fullscreen.js";
+import { FONT_COM, fontRead, useFont } from "./font.js";
+import { inFullScreen, listenForFullScreen } from "./fullscreen.js";
+import { checkInterface } from "./internals.js";
 import { listenForKeyRow } from "./keyrow.js";
 import { listenForKeys, typeText } from "./keys.js";
 import { startEmulator } from "./load.js";
 import { explain, showMeanings } from "./meaning.js";
-import { lineWritten } from "./promptline.js";
-import { busy, showState, startResting, wake } from "./rest.js";
+import { busy, listenForRest, showState, startResting, wake } from "./rest.js";
 import { drawScreen } from "./screen.js";
-import { awaitFirstShell, blinked, clearLine, counting, idle, pressed, watchShell,
-         wroteLine } from "./shell.js";
-import { fail, note, say, showStatus } from "./status.js";
-import { copyLine, lineSplitter, startTranscript } from "./transcript.js";
+import { blinked, clearLine, idle, pressed, reading, watchShell, wroteLine } from "./shell.js";
+import { fail, note, onTrap, say, showStatus } from "./status.js";
+import { restartTranscript, rowsRead, screenStill, startTranscript, wroteText }
+  from "./transcript.js";
 import { listTries } from "./try.js";
 import { holdKeys, onPress, typing } from "./typing.js";
+
+// The font FONT.COM writes (the autoexec runs it in folder p, as Y:).
+const FONT = "p/FONT";
 
 // The site's service worker keeps its files for the next visit, where
 // the browser allows one; the page works the same without it. It starts
@@ -36,7 +43,7 @@ function keepSite() {
   if (navigator.serviceWorker) navigator.serviceWorker.register("sw.js").catch(() => {});
 }
 
-async function start(page) {
+function start(page) {
   const { keyboard } = page;
   // Keys typed, tapped or pasted while the emulator loads wait for DOS;
   // the first also waits for the manuals, which only then come to C:.
@@ -46,12 +53,17 @@ async function start(page) {
     wake();
     manuals ??= holdKeys(manualsOnC());
   });
-  // F10 leaves the DOS screen for what follows it: the Try list.
-  listenForKeys(keyboard, () => page.tryHeading.focus());
+  // F10 leaves the DOS screen for what follows it: the Try list, or in
+  // full screen the button that leaves it.
+  listenForKeys(keyboard, () => (inFullScreen() ? page.leave : page.tryHeading).focus());
   listenForKeyRow(page.keyrow, keyboard);
   listenForFullScreen(page.machine, page.full, page.leave, keyboard);
   listTries(page.try, keyboard);
-  startTranscript(page.transcript, page.written, page.prompt, keyboard);
+  // The rows DOS showed on its screen (never what it sent to a file)
+  // are spoken, and an error of PELTRAX's among them explained.
+  startTranscript({ box: page.transcript, log: page.written, screenRows: page.shown,
+                    region: page.dosSaid, screenKeyboard: keyboard, atPrompt: reading,
+                    rowDone: explain });
   listenForSound(page.dos, page.sound);
   showMeanings(page.meaning);
   listenForFiles(page);
@@ -59,33 +71,77 @@ async function start(page) {
     page.takeSaid.textContent = text;
     note("take", text);
   });
-  const started = await startEmulator(filesForC());
+  listenForRest(keyboard, () => idle() && !typing());
+  return startDos(page);
+}
+
+let session = 0; // the sessions of DOS started so far
+let startsFailed = 0; // sessions in a row that stopped before their first shell read
+
+// DOS lists a file new to C: after RESCAN, typed as a Try button types.
+function rescan() {
+  clearLine();
+  typeText("RESCAN\n");
+}
+
+// The page's one way to start DOS: at load, and again after DOS stopped,
+// with C: as the visitor last had it and FONT.COM on a drive of its own.
+async function startDos(page) {
+  const me = ++session;
+  const started = await startEmulator(filesForC().then((files) =>
+    [...files, { path: "p/FONT.COM", contents: FONT_COM.slice() }]));
   if (!started) return;
   const { ci } = started;
-  // DOS lists a file new to C: after RESCAN, typed as a Try button types.
-  startC(ci, () => {
-    clearLine();
-    typeText("RESCAN\n");
-  });
-  keepSite();
-  ci.events().onMessage((type, text) => {
-    if (type === "error" && !/^\[LOG_\w+\]/.test(text)) fail(`DOSBox: ${text}.`);
-  });
-  ci.events().onExit(() => say("DOS has ended: reload the page to start it again."));
-  const lines = lineSplitter();
-  ci.events().onStdout((text) => {
-    for (const line of lines(text)) {
-      const echo = lineWritten(line);
-      copyLine(line);
-      explain(line);
-      wroteLine(line, echo);
+  checkInterface(ci);
+  startC(ci, rescan);
+  if (me === 1) keepSite();
+  // DOS stops with an error of the emulator's (it traps), or ends: it
+  // starts again, unless it stopped before its first shell read at the
+  // start before too, as it would at every start.
+  let shellRead = false;
+  const stopped = (what) => {
+    if (me !== session) return;
+    stopC();
+    if (!shellRead && startsFailed++) {
+      fail(`${what}, as it started.`);
+      return;
     }
-    busy();
+    try {
+      ci.transport.exit();
+    } catch {
+      // the worker has gone
+    }
+    restartTranscript();
+    say("Starting DOS again...");
+    startDos(page).then(() => note("restarted", `${what}, and started again.`))
+      .catch((err) => fail("DOSBox did not start again: " + (err.message || err)));
+  };
+  onTrap((message) => stopped(`DOS stopped with an error of the emulator's (${message})`));
+  ci.events().onMessage((type, text) => {
+    if (type === "error" && !/^\[LOG_\w+\]/.test(text))
+      stopped(`DOS stopped with an error of DOSBox's (${text})`);
   });
-  drawScreen(ci, page.screen, { counting, blinked });
+  ci.events().onExit(() => stopped("DOS ended"));
+  // The copy reads the screen once FONT.COM has written the font, as it
+  // has before DOS writes anything.
+  let readAll = () => {};
+  const readFont = () => {
+    if (fontRead()) return readAll();
+    ci.fsReadFile(FONT).then((font) => {
+      useFont(font);
+      readAll();
+    }, () => fail("The text copy cannot read the DOS screen: FONT.COM wrote no font."));
+  };
+  let fontAsked = false;
+  // Before DOS's output, which the emulator may have kept for the first
+  // to listen.
   watchShell(ci, {
     bell: ring,
     onReady: () => {
+      shellRead = true;
+      startsFailed = 0;
+      if (!fontAsked) readFont();
+      fontAsked = true;
       performance.mark("usage"); // for whoever measures the load
       showState(true); // resting, in a tab that loaded hidden
       showDrive();
@@ -96,16 +152,31 @@ async function start(page) {
       return showC();
     }),
   });
-  awaitFirstShell();
-  startResting(ci, keyboard, () => idle() && !typing());
+  ci.events().onStdout((text) => {
+    if (!fontAsked) readFont();
+    fontAsked = true;
+    for (const { line, echo } of wroteText(text)) wroteLine(line, echo);
+    busy();
+  });
+  readAll = drawScreen(ci, page.screen, {
+    rowsRead: (rows) => {
+      rowsRead(rows);
+      busy();
+    },
+    blinked: (row, column) => {
+      screenStill(true);
+      blinked(row, column);
+    },
+  });
+  startResting(ci);
 }
 
 // The page's elements, by the names the parts take them by.
 const page = {};
 for (const id of ["status", "said", "keyboard", "keyrow", "machine", "full", "leave", "try",
-                  "try-heading", "transcript", "written", "prompt", "dos", "sound", "screen",
-                  "meaning", "give", "file-name", "lines", "save", "files-said", "drive",
-                  "afresh", "take", "take-said"])
+                  "try-heading", "transcript", "written", "shown", "dos-said", "dos", "sound",
+                  "screen", "meaning", "give", "file-name", "lines", "save", "files-said",
+                  "drive", "afresh", "take", "take-said"])
   page[id.replace(/-(\w)/g, (_, c) => c.toUpperCase())] = document.getElementById(id);
 showStatus(page.status, page.said, page.keyboard);
 if (location.protocol === "file:")

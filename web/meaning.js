@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
-// What PELTRAX's error messages mean, said as DOS writes one: the
+// What PELTRAX's error messages mean, said as DOS shows one: the
 // ERRORLEVEL it ends with (what IF ERRORLEVEL tests in a login script)
 // and why, as PELTRAX.TXT tables them; in the status line, by the DOS
 // screen, until the next command, and under the text copy until the
@@ -25,10 +25,10 @@ export function showMeanings(line) {
   shown = line;
 }
 
-// A line DOS wrote: an error message of PELTRAX's, the whole line, is
-// explained; the shell's echo of a command line begins another command.
-export function explain(line) {
-  const text = line.replace(/[\x00-\x1f]/g, "");
+// A row DOS showed on its screen: an error message of PELTRAX's, the
+// whole row, is explained; the shell's echo of a command line begins
+// another command.
+export function explain(text) {
   if (/^[A-Z]:\\[^>]*>/.test(text)) note("meaning", null);
   for (const [message, why] of MEANINGS) {
     const m = message.exec(text);

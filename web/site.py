@@ -12,11 +12,13 @@ SITE ends up holding exactly:
 - the files the page loads, each named by its content (the first
   HASH_DIGITS hex digits of its SHA-256 before its extension, so that a
   name always means the same bytes): the DOS PROGRAMs, the CONF files
-  one after the other as dosbox.conf, the package's emulator files in
+  one after the other as dosbox.conf (without their comments and blank
+  lines, which DOSBox skips), the package's emulator files in
   emulators/, unchanged, and page.js, the page's code: its MODULES,
-  main.js first, made one classic script by esbuild, with site.js, written beside them in
-  STAGE, which gives each of these files by its own name with its name
-  in the site, its size and its SHA-256;
+  main.js first, made one classic script by esbuild, minified, with
+  site.js, written beside them in STAGE, which gives each of these
+  files by its own name with its name in the site, its size and its
+  SHA-256;
 - index.html from PAGE's, with those names in place of the plain ones
   (each must stand there, as the page asks for every file at once) and
   the SHA-256 of its <style> (the one at a line's start) in place of
@@ -104,7 +106,7 @@ def bundle(args, named):
               "// SPDX-" "License-Identifier: MIT\n// PELTRAX's browser page: its "
               "modules (web/ in SOURCES.ZIP), made one by esbuild.")
     main = "web/" + os.path.basename(args.modules[0])
-    run = subprocess.run([args.esbuild, main, "--bundle", "--format=iife",
+    run = subprocess.run([args.esbuild, main, "--bundle", "--format=iife", "--minify",
                           "--target=es2022", "--charset=utf8",
                           "--legal-comments=none", "--log-level=warning",
                           f"--banner:js={banner}", "--outfile=page.js"],
@@ -112,6 +114,13 @@ def bundle(args, named):
     if run.returncode:
         fail("esbuild could not bundle the page's modules")
     return read(os.path.join(args.stage, "page.js"))
+
+
+def bare_conf(data):
+    """dosbox.conf without its comment lines and blank lines."""
+    lines = data.decode("ascii").splitlines()
+    return "".join(line + "\n" for line in lines
+                   if line.strip() and not line.lstrip().startswith("#")).encode("ascii")
 
 
 def page_html(path, named):
@@ -187,6 +196,8 @@ def main():
                         [(os.path.basename(p), [p]) for p in args.programs] +
                         [("emulators/" + f, [os.path.join(dist, f)]) for f in EMULATOR_FILES]):
         data = b"".join(map(read, paths))
+        if name == "dosbox.conf":
+            data = bare_conf(data)
         named[name] = (content_name(name, data), data)
     package_zip = read(args.package)
     with zipfile.ZipFile(args.package) as z:

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 // The status line: what the page does, or the error that stopped it,
 // followed by any notes that hold meanwhile (keys that wait, a
-// character not typed, a line cut, the shell started again). An error
+// character not typed, a line cut or refused, the shell or DOS started
+// again). An error
 // stays: nothing said after it replaces it. The line itself changes
 // quietly (the load's progress, resting and waking); what a visitor
 // must hear (an error, DOS ready, a note) also goes to a live region of
@@ -53,13 +54,27 @@ export function fail(text) {
   failed = true;
 }
 
+let trapped = null;
+
+// trap(message) hears of each error of the emulator's worker (whose
+// script has a blob: address; Firefox names the page's) or of its
+// WebAssembly (a RuntimeError: "unreachable"): DOS has trapped.
+export function onTrap(trap) {
+  trapped = trap;
+}
+
 // The status line, the live region that speaks, and the DOS screen's
 // keyboard; errors of the page's scripts are said as they happen.
 export function showStatus(line, region, screenKeyboard) {
   status = line;
   spoken = region;
   keyboard = screenKeyboard;
-  window.addEventListener("error", (e) => fail("Error: " + e.message + "."));
+  window.addEventListener("error", (e) => {
+    if (trapped && (/^blob:/.test(e.filename || "") || /\bRuntimeError\b/.test(e.message))) {
+      e.preventDefault();
+      trapped(e.message);
+    } else fail("Error: " + e.message + ".");
+  });
   window.addEventListener("unhandledrejection", (e) =>
     fail("Error: " + ((e.reason && e.reason.message) || e.reason) + "."));
 }

@@ -28,6 +28,7 @@ let held = 0; // jobs the keys wait for (the page writing DOS's files)
 // emulator and the time (Date.now()'s) that DOS gets it at the earliest.
 export function startTyping(emulator, how) {
   ci = emulator;
+  stamp = 0;
   ({ decide, sent } = how);
   feed();
 }
@@ -58,6 +59,9 @@ export async function holdKeys(job) {
     feed();
   }
 }
+
+// When the last key event handed to the emulator is due (Date.now()'s time).
+export const dueAt = () => (ci ? ci.startedAt + stamp : 0);
 
 // Keys wait: in the queue, or handed to the emulator and not yet due.
 export const typing = () => queue.length > 0 ||

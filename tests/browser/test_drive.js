@@ -98,6 +98,12 @@ async function run(page, command) {
     assert.fail(`${command} did not end (${e.message}): ${await transcript(page)}`));
 }
 
+// Waits until the page shows DOS's usage and prompt, and C:'s list.
+const ready = (page) => page.waitForFunction(() =>
+  document.getElementById("transcript").textContent.endsWith("]\n\nC:\\>") &&
+  document.getElementById("drive").children.length, { timeout: LIMIT_MS, polling: 50 })
+  .catch(async (e) => assert.fail(`no prompt (${e.message}): ${await transcript(page)}`));
+
 // A page of the site, with its usage and C:'s list shown.
 async function open(browser, url) {
   const page = await browser.newPage();
@@ -107,10 +113,7 @@ async function open(browser, url) {
   await page.setViewport({ width: 1280, height: 720 });
   await keepSaves(page);
   await page.goto(url);
-  await page.waitForFunction(() =>
-    document.getElementById("transcript").textContent.endsWith("]\n\nC:\\>") &&
-    document.getElementById("drive").children.length, { timeout: LIMIT_MS, polling: 50 })
-    .catch(async (e) => assert.fail(`no prompt (${e.message}): ${await transcript(page)}`));
+  await ready(page);
   await page.focus("#keyboard");
   return { page, errors };
 }
@@ -240,10 +243,9 @@ async function main() {
     await page.focus("#keyboard");
     await step(page, async () => (await tryButton(page, "LOGIN")).click(),
                line("LOGIN", "Assign root successfull\nLogin: F:\\ is SYS:PUBLIC\\UTIL.\nChanged.\n"));
-    // A file DOS writes is kept too. (The emulator hands the page what
-    // goes to a file as well.)
+    // A file DOS writes is kept too; what went to it is not in the copy.
     await step(page, () => typeLine(page, "ECHO @ECHO Written by DOS> W.BAT"),
-               line("ECHO @ECHO Written by DOS> W.BAT", "@ECHO Written by DOS\n"));
+               line("ECHO @ECHO Written by DOS> W.BAT", ""));
     const mine = [["HELLO.BAT", 34, true], ["DATA.BIN", 1024, true], ["T.BAT", 35, true],
                   ["LOGIN.BAT", 242, true], ["W.BAT", 22, true]];
     await driveIs(page, drive(...mine).replace(row(["LOGIN.BAT", 227]) + "\n", ""), "DOS wrote");
@@ -287,7 +289,7 @@ async function main() {
                        "nothing on C: changed.", "a full quota");
     await driveIs(page, again, "a full quota");
     await step(page, () => typeLine(page, "ECHO @ECHO Not kept> Q.BAT"),
-               line("ECHO @ECHO Not kept> Q.BAT", "@ECHO Not kept\n"));
+               line("ECHO @ECHO Not kept> Q.BAT", ""));
     await page.waitForFunction(() => document.getElementById("status").textContent.endsWith(
       " Q.BAT: on C: for this visit only, as this browser's storage for the page is full."),
     { timeout: LIMIT_MS, polling: 50 }).catch(async (e) => assert.fail(`${await status(page)} (${e.message})`));
@@ -300,6 +302,7 @@ async function main() {
     await page.click("#afresh");
     await page.waitForFunction(() => document.getElementById("drive").innerText.startsWith("LOGIN.BAT 227 "),
                                { timeout: LIMIT_MS, polling: 50 });
+    await ready(page);
     await driveIs(page, drive(), "afresh");
     await page.focus("#keyboard");
     await step(page, () => typeLine(page, "HELLO"), line("HELLO", "Illegal command: HELLO.\n"));

@@ -69,10 +69,10 @@ const SESSION = [
   ["PELTRAX F:=SYS:NOWHERE", "ERROR - Path not found!\nPath = 'SYS:NOWHERE'\n\n"],
   ["PELTRAX -DEL F:", "Delete root successfull\n\n"],
   ["PELTRAX ? F:", "No root assigned\n"],
-  // DOS closes a redirected file when the program ends. The emulator's
-  // console output, which the transcript copies, also carries what goes
-  // to standard output redirected.
-  ["PELTRAX F:=SYS:LOGIN > OUT.TXT", "Assign root successfull\n\n"],
+  // DOS closes a redirected file when the program ends. The screen, and
+  // so the copy, shows nothing of what went to the file, though the
+  // emulator hands the page standard output redirected too.
+  ["PELTRAX F:=SYS:LOGIN > OUT.TXT", "\n"],
   ["TYPE OUT.TXT", "Assign root successfull\n\n"],
   ["NWSIM /LIST", listing("SYS:LOGIN, root SYS:LOGIN")],
 ];

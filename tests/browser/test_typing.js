@@ -14,7 +14,7 @@
 "use strict";
 
 const assert = require("assert");
-const { serve, launch, status, tryButton, waitForAdded, paste, waitForPromptLine } =
+const { asRows, serve, launch, status, tryButton, waitForAdded, paste, waitForPromptLine } =
   require("../../tools/browser/browser");
 const TEXTS = require("../support/texts");
 
@@ -22,7 +22,7 @@ const [SITE, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show (the transcript unchanged so long), not a budget
 const PROMPT = "C:\\>";
 const LINE_MAX = 127; // what a DOS line holds
-const line = (l, answer) => `${PROMPT}${l}\n${answer}`;
+const line = (l, answer) => `${asRows(PROMPT + l)}\n${answer}`;
 const illegal = (command) => `Illegal command: ${command}.\n\n`;
 const xs = (n) => "x".repeat(n);
 // What NWSIM /LIST and PELTRAX alone write, and the line end the shell
@@ -52,14 +52,14 @@ async function keys(page, list) {
 const TYPED = [
   ["a line of 1 400 characters, cut to DOS's, then a request",
    (p) => paste(p, `ECHO ${xs(1395)}\nPELTRAX ? F:\n`),
-   line(`ECHO ${xs(LINE_MAX - 5)}`, `${xs(LINE_MAX - 5)}\n\n`) +
+   line(`ECHO ${xs(LINE_MAX - 5)}`, `${asRows(xs(LINE_MAX - 5))}\n\n`) +
    line("PELTRAX ? F:", "No root assigned\n"),
    /Cut to 127 characters, as a DOS line holds no more: 1273 characters not typed\.$/],
   ["a paste of 14 lines of 100 characters",
    (p) => paste(p, [...Array(14).keys()].map((i) => `ECHO ${String(i).padStart(2, "0")}${xs(93)}\n`)
                                          .join("")),
    [...Array(14).keys()].map((i) => `${String(i).padStart(2, "0")}${xs(93)}`)
-     .map((echo) => line(`ECHO ${echo}`, `${echo}\n\n`)).join("")],
+     .map((echo) => line(`ECHO ${echo}`, `${asRows(echo)}\n\n`)).join("")],
   ["20 bells on the line, then more keys",
    (p) => keys(p, ["ECHO X", ...Array(20).fill("Control+G"), "Y", "Enter"]),
    line("ECHO XY", "XY\n\n")],

@@ -30,6 +30,7 @@ const PORTRAIT = { width: 390, height: 844, hasTouch: true, isMobile: true };
 const LANDSCAPE = { width: 844, height: 390, hasTouch: true, isMobile: true };
 
 const line = (l, answer) => `${PROMPT}${l}\n${answer}`;
+const VER = "DOSBox version jsdos. Reported DOS version 5.00.\n";
 const LISTED = `NetWare shell 3.26, default drive F:
 A: local
 B: local
@@ -93,12 +94,13 @@ async function tapKey(page, label) {
 }
 
 // The aria-live of the region that holds the last text node of the
-// transcript that holds text, or null.
+// page that holds text and is in a live region, or null.
 const liveRegionOf = (page, text) => page.evaluate((text) => {
-  const walk = document.createTreeWalker(document.getElementById("transcript"),
-                                         NodeFilter.SHOW_TEXT);
+  const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   let found = null;
-  while (walk.nextNode()) if (walk.currentNode.data.includes(text)) found = walk.currentNode;
+  while (walk.nextNode())
+    if (walk.currentNode.data.includes(text) && walk.currentNode.parentElement.closest("[aria-live]"))
+      found = walk.currentNode;
   const region = found && found.parentElement.closest("[aria-live]");
   return region && region.getAttribute("aria-live");
 }, text);
@@ -149,6 +151,43 @@ const smallControls = (page, size) => page.evaluate((size) =>
     return e.offsetParent && (r.width < size || r.height < size);
   }).map((e) => e.textContent), size);
 
+// The accessibility tree as a screen reader reads it (chromium's, which
+// puppeteer gives; in firefox the DOM's names and descriptions), written
+// to OUT_DIR for a person to read, and the DOS input's description.
+async function listen(page) {
+  let tree = null;
+  try {
+    tree = await page.accessibility.snapshot();
+  } catch {
+    // firefox through WebDriver BiDi has no accessibility tree to give
+  }
+  const lines = [];
+  const walk = (node, depth) => {
+    lines.push(`${"  ".repeat(depth)}${node.role} ${JSON.stringify(node.name || "")}` +
+               (node.description ? ` (${node.description})` : "") +
+               (node.focused ? " [focused]" : ""));
+    for (const child of node.children || []) walk(child, depth + 1);
+  };
+  let input;
+  if (tree) {
+    walk(tree, 0);
+    const find = (node) => (node.name === "DOS screen: type here" ? node
+      : (node.children || []).map(find).find(Boolean));
+    input = find(tree);
+  } else {
+    input = await page.$eval("#keyboard", (e) => ({
+      name: e.getAttribute("aria-label"),
+      description: e.getAttribute("aria-describedby").split(" ")
+        .map((id) => document.getElementById(id).textContent.replace(/\s+/g, " ").trim()).join(" "),
+    }));
+    lines.push(`textbox ${JSON.stringify(input.name)} (${input.description})`);
+  }
+  fs.writeFileSync(path.join(OUT, `browser-${BROWSER}-visitor-a11y.txt`), lines.join("\n") + "\n");
+  assert.ok(input, "the DOS screen's input in the accessibility tree");
+  assert.match(input.description || "", /F10 gives the keyboard back to the page/,
+               "the DOS input's description");
+}
+
 const shot = (page, name) =>
   page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-visitor-${name}.png`) });
 
@@ -168,7 +207,7 @@ async function typingWhileLoading(browser) {
         for (const c of changes) {
           const region = c.target.nodeType === 1 ? c.target : c.target.parentElement;
           const live = region.closest("[aria-live], [role=status], [role=log], [role=alert]");
-          if (live && live.id !== "written" && live.textContent) window.spoken.push(live.textContent);
+          if (live && live.id !== "dos-said" && live.textContent) window.spoken.push(live.textContent);
         }
       }).observe(document, { subtree: true, childList: true, characterData: true });
     });
@@ -213,8 +252,14 @@ async function desktop(browser, url) {
     await step(page, () => typeLine(page, "PELTRAX F:=SYS:LOGIN"),
                line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
     await shot(page, "desktop");
-    // What DOS writes is in a live region, which a screen reader speaks.
+    // What DOS writes is in a live region, which a screen reader speaks,
+    // once the screen holds still.
+    await page.waitForFunction(() => document.getElementById("dos-said").textContent
+      .includes("Assign root successfull"), { timeout: LIMIT_MS, polling: 50 });
     assert.strictEqual(await liveRegionOf(page, "Assign root successfull"), "polite");
+    // As a screen reader meets the DOS screen's input: its name, and a
+    // description that says how to leave it.
+    await listen(page);
     // F10 gives the keyboard back: Tab goes on from the DOS screen, to
     // the Try list, and Shift+Tab back to the screen.
     await page.keyboard.press("F10");
@@ -248,6 +293,12 @@ async function desktop(browser, url) {
                line("ECHO 'x' \"y\"", "'x' \"y\"\n"));
     await paste(page, "\u00e9\u200b");
     await waitForStatus(page, / Not typed, as no key of DOS's US keyboard makes it: "é" \(U\+00E9\), U\+200B\.$/);
+    // The note stays, and names each character, until a line is typed.
+    await page.keyboard.type("\u20ac");
+    await waitForStatus(page, / Not typed, as no key of DOS's US keyboard makes it: "é" \(U\+00E9\), U\+200B, "€" \(U\+20AC\)\.$/);
+    await waitForPromptLine(page, PROMPT);
+    await page.keyboard.press("Enter");
+    await waitForStatus(page, /^Running: the DOS screen has the keyboard \(F10 gives it back\)\.$/);
     await waitForPromptLine(page, PROMPT);
 
     // EXIT ends the shell, and the status says that another started.
@@ -263,6 +314,17 @@ async function desktop(browser, url) {
       return r.height >= innerHeight * 0.85;
     }, { timeout: LIMIT_MS });
     assert.strictEqual(await focused(page), "keyboard");
+    // F10 gives the keyboard back in full screen too: to the button that
+    // leaves it, inside it; Shift+Tab goes back to the screen.
+    await page.keyboard.press("F10");
+    assert.strictEqual(await focused(page), "leave", "F10 in full screen");
+    assert.ok(await page.$eval("#leave", (e) => e.offsetParent !== null &&
+                                             e.closest("#machine") !== null), "the button is shown");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    assert.strictEqual(await focused(page), "keyboard", "Shift+Tab back to the screen");
+    await shot(page, "full-screen");
     await page.click("#leave");
     await page.waitForFunction(() => !document.fullscreenElement &&
                                      !document.getElementById("machine").classList.contains("full"));
@@ -422,22 +484,28 @@ async function sizes(browser, url) {
       await step(page, () => typeLine(page, "NWSIM /LIST"), line("NWSIM /LIST", LISTED));
       const starts = await page.evaluate(() => {
         // The column where each line on the page begins to show text, of
-        // the last listing's "Server:" line and the line after it.
-        const nodes = [...document.getElementById("written").childNodes];
-        const at = nodes.findLastIndex((n) => n.data.startsWith("Server: "));
+        // the last listing's "Server:" line and the line after it: each
+        // character of the copy's text, by its text node.
+        const walk = document.createTreeWalker(document.getElementById("transcript"),
+                                               NodeFilter.SHOW_TEXT);
+        const chars = [];
+        for (let n = walk.nextNode(); n; n = walk.nextNode())
+          for (let i = 0; i < n.data.length; i++) chars.push([n, i]);
+        const text = chars.map(([n, i]) => n.data[i]).join("");
+        const at = text.lastIndexOf("\nServer: ") + 1;
+        const end = text.indexOf("\n", text.indexOf("\n", at) + 1);
         const range = document.createRange();
         const columns = new Map();
         let width = 0;
-        for (const node of nodes.slice(at, at + 2))
-          for (let i = 0; i < node.data.length; i++) {
-            if (/\s/.test(node.data[i])) continue;
-            range.setStart(node, i);
-            range.setEnd(node, i + 1);
-            const r = range.getBoundingClientRect();
-            width ||= r.width;
-            const top = Math.round(r.top);
-            columns.set(top, Math.min(columns.get(top) ?? Infinity, r.left));
-          }
+        for (const [node, i] of chars.slice(at, end)) {
+          if (/\s/.test(node.data[i])) continue;
+          range.setStart(node, i);
+          range.setEnd(node, i + 1);
+          const r = range.getBoundingClientRect();
+          width ||= r.width;
+          const top = Math.round(r.top);
+          columns.set(top, Math.min(columns.get(top) ?? Infinity, r.left));
+        }
         const left = Math.min(...columns.values());
         return [...columns.values()].map((x) => Math.round((x - left) / width));
       });
@@ -558,26 +626,47 @@ const EXPLAINED = [
    "with ERRORLEVEL 66: the shell's own error, code 42 in hex (NWSIM /FAIL makes one)."],
 ];
 
+// Waits until the page explains what the command just run showed: under
+// the copy said, and in the status explained, or no ERRORLEVEL at all.
+// The page explains a row once the live region has passed it, as the
+// screen holds still.
+const explains = (page, command, said, explained) => page.waitForFunction((said, explained) => {
+  const now = document.getElementById("status").textContent;
+  return document.getElementById("meaning").textContent.replace(/\s+/g, " ") === said &&
+         (explained ? now.endsWith(" " + explained) : !/ERRORLEVEL/.test(now));
+}, { timeout: LIMIT_MS, polling: 50 }, said, explained).catch(async (e) => assert.fail(
+  `after ${command}: under the copy ${JSON.stringify(await page.$eval("#meaning",
+  (m) => m.textContent.replace(/\s+/g, " ")))}, not ${JSON.stringify(said)}; the status ` +
+  `${JSON.stringify(await status(page))} (${e.message})`));
+
 async function story(browser, url) {
   const { page, errors } = await open(browser, url, DESKTOP);
-  const meaning = () => page.$eval("#meaning", (e) => e.textContent.replace(/\s+/g, " "));
   try {
-    let said = await meaning();
+    let said = await page.$eval("#meaning", (e) => e.textContent.replace(/\s+/g, " "));
     for (const [command, answer, explained] of STORY) {
       await step(page, async () => (await tryButton(page, command)).click(), line(command, answer));
       said = explained || said;
-      assert.strictEqual(await meaning(), said, `under the copy after ${command}`);
-      const now = await status(page);
-      assert.ok(explained ? now.endsWith(" " + explained) : !/ERRORLEVEL/.test(now),
-                `the status after ${command}: ${now}`);
+      await explains(page, command, said, explained);
     }
     await page.focus("#keyboard");
     for (const [before, command, answer, explained] of EXPLAINED) {
       for (const l of before) await step(page, () => typeLine(page, l), line(l, ""));
       await step(page, () => typeLine(page, command), line(command, answer));
-      assert.strictEqual(await meaning(), explained, `under the copy after ${command}`);
-      assert.ok((await status(page)).endsWith(" " + explained), `the status after ${command}`);
+      await explains(page, command, explained, explained);
     }
+    // An error that went to a file is not on the screen, and is not
+    // explained (once the live region has passed the rows after it);
+    // shown by TYPE, it is.
+    const last = EXPLAINED[EXPLAINED.length - 1][3];
+    await step(page, () => typeLine(page, "PELTRAX C:=SYS:LOGIN > ERR.TXT"),
+               line("PELTRAX C:=SYS:LOGIN > ERR.TXT", ""));
+    await step(page, () => typeLine(page, "VER"), line("VER", VER));
+    await page.waitForFunction((ver) => document.querySelector("#dos-said p:last-child")
+      .textContent.endsWith(ver), { timeout: LIMIT_MS, polling: 50 }, VER.trim());
+    await explains(page, "PELTRAX C:=SYS:LOGIN > ERR.TXT", last, null);
+    await step(page, () => typeLine(page, "TYPE ERR.TXT"), line("TYPE ERR.TXT", "ERROR 11 OCCURED!\n"));
+    await explains(page, "TYPE ERR.TXT", EXPLAINED[0][3], EXPLAINED[0][3]);
+    await step(page, () => typeLine(page, "DEL ERR.TXT"), line("DEL ERR.TXT", ""));
     await shot(page, "story");
     assert.deepStrictEqual(errors, []);
   } finally {

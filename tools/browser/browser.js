@@ -403,5 +403,10 @@ const keepSaves = (page) => page.evaluateOnNewDocument(() => {
 });
 const saves = (page) => page.evaluate(() => Promise.all(window.saved));
 
-module.exports = { tryButton, keepSaves, saves, paste, waitForPromptLine, waitForStatus, serve, serveByScript, siteName, litPixels, waitForScreen, line, launch,
+// A line as the DOS screen's rows show it, 80 characters a row: the
+// BIOS moves to the next row as it writes the 80th column, so a line
+// that fills its last row has a blank row after it.
+const asRows = (text) => text.match(/.{1,80}/g).join("\n") + (text.length % 80 ? "" : "\n");
+
+module.exports = { asRows, tryButton, keepSaves, saves, paste, waitForPromptLine, waitForStatus, serve, serveByScript, siteName, litPixels, waitForScreen, line, launch,
                    typeLine, transcript, status, waitForTranscript, waitForAdded };
