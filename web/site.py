@@ -19,10 +19,12 @@ SITE ends up holding exactly:
   site.js, written beside them in STAGE, which gives each of these
   files by its own name with its name in the site, its size and its
   SHA-256;
-- index.html from PAGE's, with those names in place of the plain ones
-  (each must stand there, as the page asks for every file at once) and
-  the SHA-256 of its <style> (the one at a line's start) in place of
-  '/*STYLE*/' in its Content-Security-Policy;
+- index.html from PAGE's, without its comments but the licence's and
+  with its <style> (the one at a line's start) without its comments and
+  needless blanks, with those names in place of the plain ones (each
+  must stand there, as the page asks for every file at once) and the
+  SHA-256 of its <style> in place of '/*STYLE*/' in its
+  Content-Security-Policy;
 - the release's downloads, as the release has them (mkdist.py's
   page_downloads): PELTRAX.ZIP (ZIP), the floppy image peltrax.img
   (IMG), SOURCES.ZIP (PELTRAX's source), README.txt and CHANGELOG.txt;
@@ -35,8 +37,9 @@ SITE ends up holding exactly:
   third-party.txt, and emulators/LICENSE.txt, the package's licence;
 - sw.js, the service worker, from PAGE's, with every file above as
   [path, SHA-256] in place of its [/*FILES*/] and a hash of them and of
-  the worker in place of its "/*BUILD*/": a site that changes in any
-  byte has a worker of other bytes, which the browser installs anew;
+  the worker in place of its "/*BUILD*/", minified by esbuild: a site
+  that changes in any byte has a worker of other bytes, which the
+  browser installs anew;
 - beside each file of a COMPRESSED kind its copies made by brotli -q 11
   (.br) and gzip -9 -n (.gz), which store no name or time.
 
@@ -65,6 +68,9 @@ COMPRESSED = (".html", ".js", ".wasm", ".conf", ".txt", ".TXT", ".COM", ".img")
 # The manuals in the DOS package, which the page reads as they are.
 MANUALS = ("PELTRAX.TXT", "NWSIM.TXT")
 EMULATOR_FILES = ("emulators.js", "wdosbox.js", "wdosbox.wasm")
+# How esbuild makes the page's scripts as served.
+MINIFIED = ["--minify", "--target=es2022", "--charset=utf8", "--legal-comments=none",
+            "--log-level=warning"]
 
 
 def fail(message):
@@ -100,20 +106,23 @@ def bundle(args, named):
                 "name in the site,\n// its size and its SHA-256, as the build "
                 "made them.\nexport const SITE = " +
                 json.dumps(files, indent=2) + ";\n")
-    # The tags are written in two strings so that a licence scan of this
-    # file does not take them for this file's own.
-    banner = ("// SPDX-" "FileCopyrightText: Copyright (c) 2026 The PELTRAX developers\n"
-              "// SPDX-" "License-Identifier: MIT\n// PELTRAX's browser page: its "
-              "modules (web/ in SOURCES.ZIP), made one by esbuild.")
     main = "web/" + os.path.basename(args.modules[0])
-    run = subprocess.run([args.esbuild, main, "--bundle", "--format=iife", "--minify",
-                          "--target=es2022", "--charset=utf8",
-                          "--legal-comments=none", "--log-level=warning",
-                          f"--banner:js={banner}", "--outfile=page.js"],
-                         cwd=args.stage)
+    run = subprocess.run([args.esbuild, main, "--bundle", "--format=iife", *MINIFIED,
+                          "--banner:js=" + banner("its modules (web/ in SOURCES.ZIP), made one"),
+                          "--outfile=page.js"], cwd=args.stage)
     if run.returncode:
         fail("esbuild could not bundle the page's modules")
     return read(os.path.join(args.stage, "page.js"))
+
+
+def banner(what):
+    """The lines on top of a script of the page's that esbuild made: its
+    licence and what it is (WHAT, of PELTRAX's browser page)."""
+    # The tags are written in two strings so that a licence scan of this
+    # file does not take them for this file's own.
+    return ("// SPDX-" "FileCopyrightText: Copyright (c) 2026 The PELTRAX developers\n"
+            "// SPDX-" f"License-Identifier: MIT\n// PELTRAX's browser page: {what} "
+            "by esbuild.")
 
 
 def bare_conf(data):
@@ -123,12 +132,28 @@ def bare_conf(data):
                    if line.strip() and not line.lstrip().startswith("#")).encode("ascii")
 
 
+def bare_style(css):
+    """A style sheet without its comments and the blanks CSS does not need
+    (none of its strings holds two blanks or one of {};:, and no selector
+    a colon with a blank before it). The blank after a comma stays: a
+    browser keeps a value with var() as it is written."""
+    css = re.sub(r"\s+", " ", re.sub(r"/\*.*?\*/", "", css, flags=re.S))
+    css = re.sub(r" ?([{};]) ?", r"\1", css).replace(": ", ":")
+    return css.replace(";}", "}").strip()
+
+
 def page_html(path, named):
     html = read(path).decode("utf-8")
     styles = re.findall(r"^<style>(.*?)</style>", html, re.S | re.M)
     if len(styles) != 1 or html.count("'/*STYLE*/'") != 1:
         fail(f"{path} needs one <style> and one '/*STYLE*/' in its policy")
-    digest = base64.b64encode(hashlib.sha256(styles[0].encode()).digest())
+    # The page as served: its comments (but the licence's) and its
+    # style's are for who reads the source.
+    style = bare_style(styles[0])
+    html = re.sub(r"^<style>.*?</style>", lambda _: f"<style>{style}</style>", html,
+                  flags=re.S | re.M)
+    html = re.sub(r"<!--(?! SPDX-).*?-->\n?", "", html, flags=re.S)
+    digest = base64.b64encode(hashlib.sha256(style.encode()).digest())
     html = html.replace("'/*STYLE*/'", f"'sha256-{digest.decode()}'")
     for name, (site_name, _) in named.items():
         if f'="{name}"' not in html:
@@ -157,7 +182,7 @@ def notice(args, named, package):
     return (text + "\n\n" + third_party).encode("ascii")
 
 
-def worker(path, files):
+def worker(args, path, files):
     text = read(path).decode("utf-8")
     for mark in ("[/*FILES*/]", '"/*BUILD*/"'):
         if text.count(mark) != 1:
@@ -165,7 +190,13 @@ def worker(path, files):
     entries = [[p, sha256(files[p])] for p in sorted(files)]
     build = sha256(json.dumps([entries, text]).encode())[:16]
     text = text.replace("[/*FILES*/]", "[\n" + ",\n".join(map(json.dumps, entries)) + "\n]")
-    return text.replace('"/*BUILD*/"', json.dumps(build)).encode("utf-8")
+    text = text.replace('"/*BUILD*/"', json.dumps(build))
+    run = subprocess.run([args.esbuild, *MINIFIED], input=text.encode("utf-8"),
+                         capture_output=True)
+    if run.returncode:
+        fail(f"esbuild could not minify {path}: {run.stderr.decode(errors='replace')}")
+    what = "its service worker (web/sw.js in SOURCES.ZIP), minified"
+    return (banner(what) + "\n").encode("utf-8") + run.stdout
 
 
 def compress(args, path):
@@ -212,7 +243,7 @@ def main():
     files["NOTICE.txt"] = notice(args, named, package)
     files.update(page_downloads(package_zip, read(args.image)))
     files.update(manuals)
-    files["sw.js"] = worker(os.path.join(args.page, "sw.js"), files)
+    files["sw.js"] = worker(args, os.path.join(args.page, "sw.js"), files)
 
     # The site folder itself stays: the build may run in it.
     for entry in os.listdir(args.site):

@@ -258,6 +258,18 @@ async function desktop(browser) {
     await waitForStatus(page, RUNNING);
     assert.deepStrictEqual(await page.$$eval("#try button", (b) => b.map((e) => e.textContent)),
                            TRY);
+    // The style sheet served without its comments and blanks is the
+    // source's, rule for rule, as the browser reads them.
+    const source = /^<style>(.*?)<\/style>/ms.exec(
+      fs.readFileSync(path.join(__dirname, "..", "..", "web", "index.html"), "utf8"))[1];
+    const [served, parsed] = await page.evaluate((source) => {
+      const rules = (sheet) => [...sheet.cssRules].map((r) => r.cssText);
+      const sheet = new CSSStyleSheet();
+      sheet.replaceSync(source);
+      return [rules(document.querySelector("style").sheet), rules(sheet)];
+    }, source);
+    assert.ok(served.length > 20, `the served style sheet: ${served.length} rules`);
+    assert.deepStrictEqual(served, parsed, "the served style sheet's rules");
     await page.click("#dos");
     await waitForStatus(page, TYPING);
 
@@ -449,6 +461,10 @@ const STRICT = {
   "object-src": "'none'",
 };
 
+// The comments of the page as served: its licence's alone.
+const comments = () => fs.readFileSync(path.join(SITE, "index.html"), "utf8")
+  .match(/<!--.*?-->/gs);
+
 function policy() {
   const html = fs.readFileSync(path.join(SITE, "index.html"), "utf8");
   const [, text] = /<meta http-equiv="Content-Security-Policy"\s+content="([^"]*)">/.exec(html);
@@ -469,6 +485,9 @@ async function main() {
   assert.ok(wire <= WIRE_LIMIT, `the page's files, compressed, are ${wire} bytes, over ${WIRE_LIMIT}`);
   assert.deepStrictEqual(files.filter((f) => /jspi|\.map$|\.symbols$|dosbox-x/.test(f)), []);
   assert.deepStrictEqual(policy(), STRICT, "the page's Content-Security-Policy");
+  assert.deepStrictEqual(comments(), [
+    "<!-- SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers -->",
+    "<!-- SPDX-License-Identifier: MIT -->"], "the served page's comments");
 
   const browser = await launch(BROWSER);
   try {

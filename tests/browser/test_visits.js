@@ -56,7 +56,7 @@ const cachesAre = (page, want) => page.waitForFunction(async (want) =>
 
 // The cache of the build in site, served at url.
 const cacheOf = (site, url) => "peltrax " + url + " " +
-  /^const BUILD = "([^"]+)";$/m.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1];
+  /\bBUILD ?= ?"([^"]+)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1];
 
 const temporary = (name) => fs.mkdtempSync(path.join(os.tmpdir(), `peltrax-${name}-`));
 
