@@ -12,7 +12,8 @@
 // DOSBox reads C:'s folder once and from then on lists only what DOS
 // itself wrote there: a file the page writes under a new name is read
 // and run at once, and DIR lists it after RESCAN (rescan(), given at
-// start, which listNew() calls once the files given are on C:). So the
+// start, which listNew() calls once the files given are on C:, and
+// again at each prompt until it could type it). So the
 // manuals, which are fetched only once needed (the
 // visitor types, or takes one home), are on C: as empty files of their
 // names until they come. The emulator takes the bytes it is given
@@ -129,7 +130,8 @@ export async function filesForC() {
 }
 
 // DOS has started with filesForC()'s files; rescanned() has DOS list
-// the files the page wrote under names new to C:.
+// the files the page wrote under names new to C:, or returns false
+// when it cannot yet.
 export function startC(ci, rescanned) {
   rescan = rescanned;
   unlisted = false;
@@ -147,8 +149,7 @@ export function stopC() {
 }
 
 export function listNew() {
-  if (unlisted) rescan();
-  unlisted = false;
+  if (unlisted && rescan()) unlisted = false;
 }
 
 // The files on C:, path -> size, from the emulator's file tree.

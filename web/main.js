@@ -13,19 +13,19 @@
 // where the page cannot load its files: there it says what to do
 // instead.
 import { listenForSound, ring } from "./bell.js";
-import { filesForC, keepC, manualsOnC, startC, stopC } from "./cdrive.js";
+import { filesForC, keepC, listNew, manualsOnC, startC, stopC } from "./cdrive.js";
 import { listenForDownloads } from "./downloads.js";
 import { listenForFiles, showC, showDrive, tell } from "./files.js";
 import { FONT_COM, fontRead, useFont } from "./font.js";
 import { inFullScreen, listenForFullScreen } from "./fullscreen.js";
 import { checkInterface } from "./internals.js";
 import { listenForKeyRow } from "./keyrow.js";
-import { listenForKeys, typeText } from "./keys.js";
+import { listenForKeys } from "./keys.js";
 import { startEmulator } from "./load.js";
 import { explain, showMeanings } from "./meaning.js";
 import { busy, listenForRest, showState, startResting, wake } from "./rest.js";
 import { drawScreen } from "./screen.js";
-import { blinked, clearLine, idle, pressed, reading, watchShell, wroteLine } from "./shell.js";
+import { blinked, idle, pressed, reading, typeOwn, watchShell, wroteLine } from "./shell.js";
 import { fail, note, onTrap, say, showStatus } from "./status.js";
 import { restartTranscript, rowsRead, screenStill, startTranscript, wroteText }
   from "./transcript.js";
@@ -48,8 +48,8 @@ function start(page) {
   // Keys typed, tapped or pasted while the emulator loads wait for DOS;
   // the first also waits for the manuals, which only then come to C:.
   let manuals = null;
-  onPress((count) => {
-    pressed(count);
+  onPress((count, strokes) => {
+    pressed(count, strokes);
     wake();
     manuals ??= holdKeys(manualsOnC());
   });
@@ -78,11 +78,6 @@ function start(page) {
 let session = 0; // the sessions of DOS started so far
 let startsFailed = 0; // sessions in a row that stopped before their first shell read
 
-// DOS lists a file new to C: after RESCAN, typed as a Try button types.
-function rescan() {
-  clearLine();
-  typeText("RESCAN\n");
-}
 
 // The page's one way to start DOS: at load, and again after DOS stopped,
 // with C: as the visitor last had it and FONT.COM on a drive of its own.
@@ -93,7 +88,9 @@ async function startDos(page) {
   if (!started) return;
   const { ci } = started;
   checkInterface(ci);
-  startC(ci, rescan);
+  // DOS lists a file new to C: after RESCAN, typed once the shell waits
+  // on an empty line.
+  startC(ci, () => typeOwn("RESCAN"));
   if (me === 1) keepSite();
   // DOS stops with an error of the emulator's (it traps), or ends: it
   // starts again, unless it stopped before its first shell read at the
@@ -146,11 +143,15 @@ async function startDos(page) {
       showState(true); // resting, in a tab that loaded hidden
       showDrive();
     },
-    // What the command wrote on C: is kept for the next visit.
-    onPrompt: () => keepC().then((text) => {
-      tell(text);
-      return showC();
-    }),
+    // What the command wrote on C: is kept for the next visit, and a
+    // file the page wrote meanwhile is listed.
+    onPrompt: () => {
+      listNew();
+      return keepC().then((text) => {
+        tell(text);
+        return showC();
+      });
+    },
   });
   ci.events().onStdout((text) => {
     if (!fontAsked) readFont();

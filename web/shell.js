@@ -40,7 +40,7 @@
 // the page a line once DOS has drawn it, its bells sounded: a line that
 // comes ends the wait.
 import { COLUMNS } from "./font.js";
-import { namedStroke } from "./keycodes.js";
+import { namedStroke, typeable } from "./keycodes.js";
 import { forgetUntyped } from "./keys.js";
 import { refusal } from "./refused.js";
 import { note } from "./status.js";
@@ -109,12 +109,14 @@ export function watchShell(emulator, { bell, onReady, onPrompt }) {
   awaitShell();
 }
 
-// A keystroke was queued: the notes of the keys before it on a line cut
-// or refused go, and while no shell has read yet, the status says how
-// many wait.
-export function pressed(count) {
-  note("cut", null);
-  note("refused", null);
+// Keystrokes were queued: the notes of the keys before them on a line
+// cut or refused go, unless the page typed them, and while no shell has
+// read yet, the status says how many wait.
+export function pressed(count, strokes) {
+  if (!strokes.every((s) => s.own)) {
+    note("cut", null);
+    note("refused", null);
+  }
   if (first) note("waiting", `Typed ahead: ${count} key${count > 1 ? "s" : ""} ` +
                              "wait until DOS reads the keyboard.");
 }
@@ -128,6 +130,16 @@ export const idle = () => mode === "prompt" && !waiting() && !hold;
 
 // Whether the shell reads a line at its prompt.
 export const reading = () => mode === "prompt";
+
+// The page's own command line (RESCAN), typed only where it takes
+// nothing of the visitor's: at the prompt, on an empty line, with no key
+// waiting. Returns whether it was typed; the notes of the visitor's
+// line stay.
+export function typeOwn(command) {
+  if (!idle() || !line || line.length) return false;
+  press(...typeable(command + "\n").strokes.map((s) => ({ ...s, own: true })));
+  return true;
+}
 
 // Waits until the screen shows the keys sent, then reads the line from it.
 function settle() {
@@ -240,8 +252,10 @@ function sent(stroke, at) {
   }
   if (dos === "\r") {
     cut = 0;
-    note("restarted", null);
-    forgetUntyped();
+    if (!stroke.own) {
+      note("restarted", null);
+      forgetUntyped();
+    }
     awaitShell();
   }
 }

@@ -33,8 +33,8 @@ export function startTyping(emulator, how) {
   feed();
 }
 
-// pressed(count) hears of each key, text or paste queued, with the
-// count of keystrokes waiting.
+// pressed(count, strokes) hears of each key, text or paste queued: its
+// keystrokes, and the count of those waiting.
 export function onPress(fn) {
   pressed = fn;
 }
@@ -42,7 +42,7 @@ export function onPress(fn) {
 // Queues the keystrokes of a key, or of a text.
 export function press(...strokes) {
   queue.push(...strokes);
-  pressed(queue.length);
+  pressed(queue.length, strokes);
   feed();
 }
 

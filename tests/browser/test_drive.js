@@ -23,7 +23,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { serve, launch, transcript, status, typeLine, waitForAdded, tryButton, keepSaves,
-        saves } = require("../../tools/browser/browser");
+        saves, paste, waitForPromptLine } = require("../../tools/browser/browser");
 
 const [SITE, BROWSER] = process.argv.slice(2);
 const LIMIT_MS = 60000; // for a failure to show, not a budget
@@ -233,6 +233,31 @@ async function main() {
     await saidIs(page, "T.BAT is on C:, 35 bytes, kept for your next visit.", "the editor");
     await page.focus("#keyboard");
     await step(page, () => typeLine(page, "T"), line("T", "Typed in the page\n"));
+    // A save while the visitor has half a line typed leaves it be: the
+    // page types RESCAN after the line the visitor ends. A note of a
+    // character not typed stays through the page's RESCAN.
+    const save = async (name, lines) => {
+      await page.$eval("#file-name", (e, name) => { e.value = name; }, name);
+      await page.$eval("#lines", (e, lines) => { e.value = lines; }, lines);
+      await page.click("#save");
+    };
+    await page.keyboard.type("ECHO half");
+    await waitForPromptLine(page, PROMPT + "ECHO half");
+    await save("U.BAT", "@ECHO Saved while typing");
+    await saidIs(page, "U.BAT is on C:, 26 bytes, kept for your next visit.", "a save on a used line");
+    await page.focus("#keyboard");
+    await step(page, () => page.keyboard.press("Enter"), line("ECHO half", "half\n") + RESCAN);
+    const untyped = 'Not typed, as no key of DOS\'s US keyboard makes it: "\u20ac" (U+20AC).';
+    await paste(page, "\u20ac");
+    await page.waitForFunction((note) => document.getElementById("status").textContent
+      .includes(note), { timeout: LIMIT_MS, polling: 50 }, untyped);
+    await step(page, () => save("V.BAT", "@ECHO Saved after a paste"), RESCAN);
+    assert.ok((await status(page)).includes(untyped), `the note after RESCAN: ${await status(page)}`);
+    await page.focus("#keyboard");
+    await step(page, () => typeLine(page, "U"), line("U", "Saved while typing\n"));
+    assert.ok(!(await status(page)).includes(untyped), "the note after a line typed");
+    for (const name of ["U.BAT", "V.BAT"])
+      await step(page, () => typeLine(page, "DEL " + name), line("DEL " + name, ""));
     // LOGIN.BAT changed in the editor runs changed, and is the visitor's.
     await page.$$eval("#drive button", (bs) => bs.find((b) => b.ariaLabel === "Edit LOGIN.BAT")
       .click());
