@@ -23,11 +23,20 @@ function show(error) {
   status.className = error ? "error" : "";
 }
 
+let toSay = []; // what the live region says at the next frame
+
 function speak(text) {
   if (!spoken) return;
-  // The same words again are words again: the region is emptied first.
-  spoken.textContent = "";
-  requestAnimationFrame(() => { spoken.textContent = text; });
+  // The same words again are words again: the region is emptied first;
+  // all said before the next frame is said together.
+  if (!toSay.length) {
+    spoken.textContent = "";
+    requestAnimationFrame(() => {
+      spoken.textContent = toSay.join(" ");
+      toSay = [];
+    });
+  }
+  toSay.push(text);
 }
 
 export function say(text, error = false, aloud = error) {

@@ -300,6 +300,20 @@ async function desktop(browser, url) {
     await page.keyboard.press("Enter");
     await waitForStatus(page, /^Running: the DOS screen has the keyboard \(F10 gives it back\)\.$/);
     await waitForPromptLine(page, PROMPT);
+    // Two notes at once, a line refused and a character not typed, are
+    // both spoken: pasted while the shell reads its line (DOS rests once
+    // it does, with nothing to type), the line is refused as it is
+    // pasted.
+    await waitForStatus(page, /^Resting while idle/);
+    await paste(page, "\u20acCOPY CON X\n");
+    const notes = ["This emulator's shell cannot run COPY from CON here", 'makes it: "\u20ac" (U+20AC).'];
+    await page.waitForFunction((notes) => notes.every((n) =>
+      document.getElementById("said").textContent.includes(n)), { timeout: LIMIT_MS, polling: 50 },
+    notes).catch(async (e) => assert.fail(`the status speaks ${JSON.stringify(await page.$eval(
+      "#said", (r) => r.textContent))} (${e.message})`));
+    await waitForPromptLine(page, PROMPT);
+    await page.keyboard.press("Enter");
+    await waitForStatus(page, /^Running: the DOS screen has the keyboard \(F10 gives it back\)\.$/);
 
     // EXIT ends the shell, and the status says that another started.
     await page.keyboard.type("EXIT");
