@@ -50,7 +50,7 @@ let stop = null; // ends the DOS that runs, once it has started
 const STOPPED = new Error("DOS stopped");
 let store = null; // the IndexedDB database, or null where the browser keeps none
 let restored = null;
-const known = new Map(); // path on C: -> its bytes (or size, if too large) as this visit saw them
+const known = new Map(); // path on C: -> its bytes as this visit saw them
 const kept = new Set(); // the paths whose bytes in known the store holds
 const manuals = new Map(); // name -> bytes, once come
 let manualsJob = null;
@@ -181,9 +181,11 @@ export const keepC = () => serially(async (ci) => {
   const large = [];
   const refused = [];
   for (const [path, size] of found) {
-    if (OWN.includes(path) || !dosPath(path) || known.get(path) === size) continue;
     const before = known.get(path);
-    const contents = size > FILE_MAX ? size : await ci.fsReadFile("c/" + path);
+    // A file too large to keep is read again only when its size changes.
+    if (OWN.includes(path) || !dosPath(path) || (size > FILE_MAX && before?.length === size))
+      continue;
+    const contents = await ci.fsReadFile("c/" + path);
     if (before instanceof Uint8Array && same(contents, before)) continue;
     known.set(path, contents);
     kept.delete(path);

@@ -240,6 +240,22 @@ async function main() {
     await step(() => page.click("#save"), line("RESCAN", "Drive cache cleared.\n\n"));
     await waitForStatus(page, / KEPT\.BAT is on C:, 24 bytes, kept for your next visit\.$/);
     await page.click("#dos");
+    // A file DOS writes that is too large to keep between visits is kept
+    // over a trap too: the manual doubled seven times.
+    const ran = async (command) => {
+      const from = (await transcript(page)).length;
+      await typeLine(page, command);
+      await page.waitForFunction((from, echo) => {
+        const added = document.getElementById("transcript").textContent.slice(from);
+        return added.includes(echo) && added.endsWith("\nC:\\>");
+      }, { timeout: LIMIT_MS, polling: 50 }, from, command + "\n");
+    };
+    for (const [from, to] of [["PELTRAX", "X"], ["X", "Y"], ["Y", "X"], ["X", "Y"], ["Y", "X"],
+                              ["X", "Y"], ["Y", "BIG"]])
+      await ran(`COPY /B ${from}.TXT+${from}.TXT ${to}.TXT`);
+    await ran("DEL X.TXT");
+    await ran("DEL Y.TXT");
+    await waitForStatus(page, / BIG\.TXT: on C: for this visit only, as a file of yours is kept up to 1,048,576 bytes\.$/);
     const before = await transcript(page);
     const met = errors.length;
     await typeLine(page, "TRAP");
@@ -255,6 +271,10 @@ async function main() {
     await step(() => typeLine(page, "TYPE T.BAT"), line("TYPE T.BAT", "@ECHO OFF\n\n"));
     await step(() => typeLine(page, "DIR /B *.BAT"),
                line("DIR /B *.BAT", "KEPT.BAT\nLOGIN.BAT\nT.BAT\nTRAP.BAT\n\n"));
+    await page.waitForFunction(() => document.getElementById("drive").innerText
+      .includes("BIG.TXT 1,663,360 bytes "), { timeout: LIMIT_MS, polling: 50 })
+      .catch(async (e) => assert.fail(`C:'s list after the trap: ${await page.$eval("#drive",
+        (d) => d.innerText)} (${e.message})`));
     await shot("restarted");
 
     // One Try button: the live region says DOS's answer, once, and
