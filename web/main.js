@@ -6,9 +6,7 @@
 // on the page and copies what DOS writes into the transcript. This
 // module hands each part the page's elements and the emulator it needs;
 // no module looks anything up or listens to anything until then. The
-// build makes these modules one classic script, which a browser also
-// runs from a file:// address, where the page cannot load its files:
-// there it says what to do instead.
+// build makes these modules one classic script.
 import { listenForSound, ring } from "./bell.js";
 import { listenForFullScreen } from "./fullscreen.js";
 import { listenForKeyRow } from "./keyrow.js";
@@ -77,11 +75,12 @@ async function start(page) {
 
 // The page's elements, by the names the parts take them by.
 const page = {};
-for (const id of ["status", "said", "keyboard", "keyrow", "machine", "full", "leave", "try",
-                  "try-heading", "transcript", "written", "prompt", "dos", "sound", "screen"])
+for (const id of ["status", "said", "again", "keyboard", "keyrow", "machine", "full", "leave",
+                  "try", "try-heading", "transcript", "written", "prompt", "dos", "sound",
+                  "screen"])
   page[id.replace(/-(\w)/g, (_, c) => c.toUpperCase())] = document.getElementById(id);
-showStatus(page.status, page.said, page.keyboard);
-if (location.protocol === "file:")
-  say("This page cannot run from a file: serve its folder with any static web server, " +
-      "e.g. python3 -m http.server in that folder, then open http://localhost:8000/", true);
-else start(page).catch((err) => say("DOSBox did not start: " + (err.message || err), true));
+showStatus(page.status, page.said, page.keyboard, page.again);
+// From a file: address the page cannot load its files: index.html's
+// guard says what to do instead.
+if (location.protocol !== "file:")
+  start(page).catch((err) => say("DOSBox did not start: " + (err.message || err), true));

@@ -232,7 +232,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             headers["ETag"] = f'"{stat.st_mtime_ns:x}-{stat.st_size:x}"'
             headers["Last-Modified"] = email.utils.formatdate(stat.st_mtime, usegmt=True)
             if self.unchanged(headers["ETag"], stat.st_mtime):
-                # The browser keeps the page's headers with the page.
                 for name in ("Content-Security-Policy", "Referrer-Policy"):
                     headers.pop(name, None)
                 return self.reply(304, b"", False, headers)
@@ -257,7 +256,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def head(self, code, headers):
         self.send_response(code)
-        self.send_header("X-Content-Type-Options", "nosniff")
+        if code != 304:  # the browser keeps the headers of what it has
+            self.send_header("X-Content-Type-Options", "nosniff")
         for name, value in headers.items():
             self.send_header(name, value)
         self.end_headers()

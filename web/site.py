@@ -18,9 +18,11 @@ SITE ends up holding exactly:
   STAGE, which gives each of these files by its own name with its name
   in the site, its size and its SHA-256;
 - index.html from PAGE's, with those names in place of the plain ones
-  (each must stand there, as the page asks for every file at once) and
-  the SHA-256 of its <style> (the one at a line's start) in place of
-  '/*STYLE*/' in its Content-Security-Policy;
+  (each must stand there, as the page asks for every file at once), the
+  SHA-256 of a file in place of its name in an integrity attribute, and
+  the SHA-256 of its <style> and of its inline <script> (the ones at a
+  line's start) in place of '/*STYLE*/' and '/*SCRIPT*/' in its
+  Content-Security-Policy;
 - the release's downloads, as the release has them (mkdist.py's
   page_downloads): PELTRAX.ZIP (ZIP), the floppy image peltrax.img
   (IMG), SOURCES.ZIP (PELTRAX's source), README.txt and CHANGELOG.txt;
@@ -111,17 +113,22 @@ def bundle(args, named):
     return read(os.path.join(args.stage, "page.js"))
 
 
+def sri(data):
+    return "sha256-" + base64.b64encode(hashlib.sha256(data).digest()).decode()
+
+
 def page_html(path, named):
     html = read(path).decode("utf-8")
-    styles = re.findall(r"^<style>(.*?)</style>", html, re.S | re.M)
-    if len(styles) != 1 or html.count("'/*STYLE*/'") != 1:
-        fail(f"{path} needs one <style> and one '/*STYLE*/' in its policy")
-    digest = base64.b64encode(hashlib.sha256(styles[0].encode()).digest())
-    html = html.replace("'/*STYLE*/'", f"'sha256-{digest.decode()}'")
-    for name, (site_name, _) in named.items():
+    for name, (site_name, data) in named.items():
         if f'="{name}"' not in html:
             fail(f"{path} does not ask for {name}")
+        html = html.replace(f'integrity="{name}"', f'integrity="{sri(data)}"')
         html = html.replace(f'="{name}"', f'="{site_name}"')
+    for tag, mark in (("style", "STYLE"), ("script", "SCRIPT")):
+        found = re.findall(rf"^<{tag}>(.*?)</{tag}>", html, re.S | re.M)
+        if len(found) != 1 or html.count(f"'/*{mark}*/'") != 1:
+            fail(f"{path} needs one <{tag}> and one '/*{mark}*/' in its policy")
+        html = html.replace(f"'/*{mark}*/'", f"'{sri(found[0].encode())}'")
     return html.encode("utf-8")
 
 

@@ -6,11 +6,14 @@
 // stays: nothing said after it replaces it. The line itself changes
 // quietly (the load's progress, resting and waking); what a visitor
 // must hear (an error, DOS ready, a note) also goes to a live region of
-// its own, which a screen reader speaks.
+// its own, which a screen reader speaks. Where it says to reload the
+// page or try again, a button beside it does so (index.html's guard
+// makes it reload).
 export const FOCUS_OUT = "F10"; // gives the keyboard back to the page
 let status = null;
 let spoken = null;
 let keyboard = null;
+let again = null;
 let failed = false;
 let said = "";
 const notes = new Map();
@@ -20,6 +23,7 @@ function show(error) {
   if (!status) return;
   status.textContent = [said, ...notes.values()].join(" ");
   status.className = error ? "error" : "";
+  if (again) again.hidden = !/reload the page|try again/i.test(status.textContent);
 }
 
 function speak(text) {
@@ -53,12 +57,14 @@ export function fail(text) {
   failed = true;
 }
 
-// The status line, the live region that speaks, and the DOS screen's
-// keyboard; errors of the page's scripts are said as they happen.
-export function showStatus(line, region, screenKeyboard) {
+// The status line, the live region that speaks, the DOS screen's
+// keyboard and the button that tries again; errors of the page's
+// scripts are said as they happen.
+export function showStatus(line, region, screenKeyboard, tryAgain) {
   status = line;
   spoken = region;
   keyboard = screenKeyboard;
+  again = tryAgain;
   window.addEventListener("error", (e) => fail("Error: " + e.message + "."));
   window.addEventListener("unhandledrejection", (e) =>
     fail("Error: " + ((e.reason && e.reason.message) || e.reason) + "."));
