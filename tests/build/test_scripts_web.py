@@ -303,7 +303,8 @@ class Server(unittest.TestCase):
             (b"Content-Length: %d\r\nContent-Length: 0\r\n" % len(smuggled), smuggled,
              ["GET /"]),
             (b"Content-Length: x\r\n", smuggled, ["GET /"]),
-            (b"Content-Length: %d\r\n" % len(smuggled), smuggled, ["POST /", "GET /emulators/x.js"]),
+            (b"Content-Length: %d\r\n" % len(smuggled), smuggled,
+             ["POST /", "GET /emulators/x.js"]),
         ]
         for head, body, logged in cases:
             with self.subTest(head=head):
@@ -312,8 +313,9 @@ class Server(unittest.TestCase):
                 method = logged[0].split()[0].encode()
                 got = self.exchange(method + b" / HTTP/1.1\r\nHost: x\r\n" + head + b"\r\n" +
                                     body + then)
-                self.assertEqual(re.findall(rb"HTTP/1\.1 (\d+) ", got), [b"405" if method == b"POST" else b"200"] +
-                                 [b"200"] * (len(logged) - 1))
+                first = b"405" if method == b"POST" else b"200"
+                self.assertEqual(re.findall(rb"HTTP/1\.1 (\d+) ", got),
+                                 [first] + [b"200"] * (len(logged) - 1))
                 self.wait_for_lines(len(logged))
                 self.assertEqual([" ".join(l.split('"')[1].split()[:2])
                                   for l in self.log.getvalue().splitlines()], logged)
