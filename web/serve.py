@@ -104,6 +104,7 @@ class Reader(io.RawIOBase):
     def __init__(self, sock):
         self.sock = sock
         self.until = 0.0
+        self.ended = False  # the client sends no more
 
     def readable(self):
         return True
@@ -113,7 +114,9 @@ class Reader(io.RawIOBase):
         if left <= 0:
             raise TimeoutError("the request took too long")
         self.sock.settimeout(left)
-        return self.sock.recv_into(buffer)
+        n = self.sock.recv_into(buffer)
+        self.ended = n == 0
+        return n
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -143,6 +146,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.close_connection = True
                 return
             if not self.parse_request():
+                return
+            if self.reader.ended:  # its headers broke off: no request
+                self.close_connection = True
                 return
             self.drop_body()
             self.server.waiting(self.connection, False)

@@ -320,6 +320,19 @@ class Server(unittest.TestCase):
                 self.assertEqual([" ".join(l.split('"')[1].split()[:2])
                                   for l in self.log.getvalue().splitlines()], logged)
 
+    def test_a_request_cut_off_is_not_answered(self):
+        for sent in (b"GET / HTTP/1.1\r\nHost: x\r\n", b"GET / HTTP/1.1\r\nHo"):
+            with self.subTest(sent=sent), socket.create_connection(("127.0.0.1", self.port)) as s:
+                s.sendall(sent)
+                s.shutdown(socket.SHUT_WR)
+                s.settimeout(30)
+                self.assertEqual(s.recv(100), b"")
+        r, _ = self.get("/")
+        self.assertEqual(r.status, 200)
+        self.wait_for_lines(1)
+        self.assertEqual([l.split('"')[1] for l in self.log.getvalue().splitlines()],
+                         ["GET / HTTP/1.1"], "nothing logged of the requests cut off")
+
     def wait_for_lines(self, n):
         for _ in range(300):
             if len(self.log.getvalue().splitlines()) >= n:
