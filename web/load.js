@@ -54,7 +54,7 @@ const DAMAGED = "it came damaged twice (its bytes are not the build's)";
 // Bytes come in: the status line adds them up, and names the files not
 // yet whole when none has come for STALL_MS.
 const counted = new Map();
-const coming = new Set();
+const coming = new Set(); // the files whose bytes have not all come
 const TOTAL = [LOADER, WORKER, WASM, CONF, ...DOS_FILES.map((n) => SITE[n])]
   .reduce((n, f) => n + f.size, 0);
 let stalled = null;
@@ -95,6 +95,9 @@ async function answerFor(file, cache) {
       count(file, bytes += chunk.byteLength);
       out.enqueue(chunk);
     },
+    flush() {
+      coming.delete(file.path);
+    },
   }));
   return new Response(body, { headers: answer.headers });
 }
@@ -104,9 +107,9 @@ async function answerFor(file, cache) {
 // cache, when the first fails.
 async function load(file, take, caches = [undefined, "reload"]) {
   let why;
-  coming.add(file.path);
   try {
     for (const cache of caches) {
+      coming.add(file.path);
       try {
         return await take(await answerFor(file, cache));
       } catch (e) {
