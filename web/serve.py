@@ -20,9 +20,10 @@ for); a copy asked for by its own name goes as what it is. A file whose
 name holds its content's hash (NAME.HASH.EXT) may be kept for good;
 every other file, index.html first, must be asked again (Cache-Control:
 no-cache), and each has an ETag, so a browser that asks again gets 304
-while it is the same. Every answer says X-Content-Type-Options: nosniff;
-a page goes with the Content-Security-Policy of its own <meta> tag and
-frame-ancestors 'none' as a header, and Referrer-Policy: no-referrer.
+while it is the same. Every answer but a 304 says
+X-Content-Type-Options: nosniff; a page goes with the
+Content-Security-Policy of its own <meta> tag and frame-ancestors
+'none' as a header, and Referrer-Policy: no-referrer.
 
 It holds under a flood of connections: a request's line and headers
 must all come within IDLE_S of the server's waiting for them (from the
@@ -30,10 +31,12 @@ connection's start, or the end of the answer before), at most
 CONNECTIONS are served at once (fewer when the file limit is lower),
 each by a thread, and when all are taken the one that has waited
 longest for its request is closed to make room; the system queues
-BACKLOG more. A body sent with a request is read and dropped when it
+BACKLOG more; out of file descriptors, it waits a moment before it
+takes the next. A body sent with a request is read and dropped when it
 is at most BODY_MAX bytes, else the connection ends after the answer,
-so that a body is never read as a request. One line a request goes to
-standard error; a client that hangs up is no error.
+so that a body is never read as a request; a request whose headers
+break off is not answered. One line a request goes to standard error;
+a client that hangs up is no error.
 """
 
 import contextlib
@@ -126,11 +129,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
     site = None  # the folder served
 
     def version_string(self):
-        return "serve.py"
+        return "serve.py"  # no more than that on the wire with every answer
 
     def setup(self):
         super().setup()
-        self.rfile.close()
+        self.rfile.close()  # read instead by one that keeps the deadline
         self.reader = Reader(self.connection)
         self.rfile = io.BufferedReader(self.reader)
 
