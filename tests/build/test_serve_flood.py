@@ -175,14 +175,14 @@ class Subprocess(unittest.TestCase):
         return server, int(server.stdout.readline())
 
     def flood(self, server, port, n, files):
-        """n slow connections, each sending a byte every second, well
-        within the server's idle time; opened a few at a time, once the
+        """n slow connections, each sending a byte every 5 s, well within
+        the server's idle time; opened a few at a time, once the
         server has taken the ones before (or has as many files open as
         it may), as a client does that the server's queue does not drop."""
         fds = f"/proc/{server.pid}/fd"
         socks = []
         self.addCleanup(lambda: [s.close() for s in socks])
-        drip(self, socks, 1)
+        drip(self, socks, 5)
         while len(socks) < n:
             socks += slow(port, 4)  # fewer than any listen queue holds
             started = time.monotonic()
