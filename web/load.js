@@ -1,21 +1,19 @@
 // SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
-// Loading: the emulator (its script and its WebAssembly, compiled while
-// it downloads), the DOS programs and dosbox.conf, by the names the
-// build gave them (site.js, which it writes), from this folder as a
-// static host serves them, plain or compressed; index.html has asked
-// for each already. A file that comes cut off, damaged (for the DOS
-// programs and the conf, bytes whose SHA-256 is not the build's; for
-// the wasm, another size than the build's, or a wasm that does not
-// compile) or not at all is asked for once more, past the browser's
-// cache, which may keep what came. The status line shows how much has
-// come of the files the page reads itself (all but the worker script,
-// which the emulator's loader fetches), counted in their own bytes
-// against their sizes, whatever encoding the host chose, says when
-// nothing has come for a while, and names the file that failed and what
-// to do.
+// Loading: the emulator (its loader, its worker script and its
+// WebAssembly, compiled while it downloads), the DOS programs and
+// dosbox.conf, by the names the build gave them (site.js, which it
+// writes), from this folder as a static host serves them, plain or
+// compressed; index.html has asked for each already. Each is checked
+// against the build's SHA-256 before it is used (the loader by the
+// browser, as its script element asks); one that comes cut off, damaged
+// or not at all is asked for once more, past the browser's cache, which
+// may keep what came. The status line shows how much has come, counted
+// in the files' own bytes against their sizes, whatever encoding the
+// host chose, names the files that have sent nothing for a while, and
+// names the file that failed and what to do.
 import { checkLoader } from "./internals.js";
-import { sha256 } from "./sha256.js";
+import { hasher, sha256 } from "./sha256.js";
 import { SITE } from "./site.js";
 import { SHELL_STARTS } from "./shell.js";
 import { note, say } from "./status.js";
@@ -54,19 +52,22 @@ class Failed extends Error {}
 
 const failed = (file, why) =>
   new Failed(`${file.path} did not load: ${why}. Check the connection, then reload the page.`);
+const DAMAGED = "it came damaged twice (its bytes are not the build's)";
 
-// Bytes come in: the status line adds them up, and says when none has
-// come for STALL_MS.
+// Bytes come in: the status line adds them up, and names the files not
+// yet whole when none has come for STALL_MS.
 const counted = new Map();
-const TOTAL = [LOADER, WASM, CONF, ...DOS_FILES.map((n) => SITE[n])]
+const coming = new Set(); // the files whose bytes have not all come
+const TOTAL = [LOADER, WORKER, WASM, CONF, ...DOS_FILES.map((n) => SITE[n])]
   .reduce((n, f) => n + f.size, 0);
 let stalled = null;
 
 function waitForBytes() {
   clearTimeout(stalled);
   note("stalled", null);
-  stalled = setTimeout(() => note("stalled", "Waiting for the network: nothing has " +
-                                             `come for ${STALL_MS / 1000} s.`), STALL_MS);
+  stalled = setTimeout(() => note("stalled", "Waiting for the network: nothing more of " +
+    `${[...coming].join(", ")} has come for ${STALL_MS / 1000} s. Check the connection, ` +
+    "or try again."), STALL_MS);
 }
 
 function count(file, bytes) {
@@ -97,45 +98,59 @@ async function answerFor(file, cache) {
       count(file, bytes += chunk.byteLength);
       out.enqueue(chunk);
     },
+    flush() {
+      coming.delete(file.path);
+    },
   }));
   return new Response(body, { headers: answer.headers });
 }
 
-// What take (a function of the answer) makes of file, asked for a
-// second time, past the browser's cache, when the first fails.
-async function load(file, take) {
+// What take (a function of the answer) makes of file, asked for again
+// with each of caches: at first as the browser would, then past its
+// cache, when the first fails.
+async function load(file, take, caches = [undefined, "reload"]) {
   let why;
-  for (const cache of [null, "reload"]) {
-    try {
-      return await take(await answerFor(file, cache));
-    } catch (e) {
-      if (e instanceof Missing) throw e;
-      why = e;
+  try {
+    for (const cache of caches) {
+      coming.add(file.path);
+      try {
+        return await take(await answerFor(file, cache));
+      } catch (e) {
+        if (e instanceof Missing) throw e;
+        why = e;
+      }
     }
+  } finally {
+    coming.delete(file.path);
   }
-  throw why instanceof Failed ? why : failed(file, `it came cut off (${why.message})`);
+  throw why instanceof Failed ? why : failed(file, `it did not come whole (${why.message})`);
 }
 
-// The bytes of a file that DOS takes, as the build made them.
-const fetchChecked = (name) => load(SITE[name], async (answer) => {
+// The bytes of an answer for file, as the build made them.
+const checked = (file) => async (answer) => {
   const bytes = new Uint8Array(await answer.arrayBuffer());
-  if (sha256(bytes) !== SITE[name].sha256)
-    throw failed(SITE[name], "it came damaged twice (its bytes are not the build's)");
+  if (sha256(bytes) !== file.sha256) throw failed(file, DAMAGED);
   return bytes;
-});
+};
+const fetchChecked = (name) => load(SITE[name], checked(SITE[name]));
 
 // The wasm, compiled as it arrives where the browser can, else once it
-// has come; its size must be the build's.
+// has come, and hashed as it comes: a wasm that compiles may still be
+// damaged inside its data.
 const compileWasm = () => load(WASM, async (answer) => {
+  const hash = hasher();
   let bytes = 0;
+  let damage = null;
+  const cutOff = () => `it came cut off or damaged twice (${bytes} bytes of ${WASM.size})`;
   const body = answer.body.pipeThrough(new TransformStream({
     transform(chunk, out) {
       bytes += chunk.byteLength;
+      hash.add(chunk);
       out.enqueue(chunk);
     },
     flush() {
-      if (bytes !== WASM.size)
-        throw failed(WASM, `it came cut off or damaged twice (${bytes} bytes of ${WASM.size})`);
+      damage = bytes !== WASM.size ? cutOff() : hash.hex() !== WASM.sha256 ? DAMAGED : null;
+      if (damage) throw failed(WASM, damage);
     },
   }));
   const wasm = new Response(body, { headers: { "Content-Type": "application/wasm" } });
@@ -143,30 +158,37 @@ const compileWasm = () => load(WASM, async (answer) => {
     return await (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(wasm)
                   : WebAssembly.compile(await wasm.arrayBuffer()));
   } catch (e) {
-    if (bytes !== WASM.size) throw failed(WASM, `it came cut off or damaged twice ` +
-                                                `(${bytes} bytes of ${WASM.size})`);
+    if (damage || bytes !== WASM.size) throw failed(WASM, damage || cutOff());
     throw e instanceof WebAssembly.CompileError
       ? failed(WASM, `it came damaged twice (${e.message})`) : e;
   }
 });
 
-// A script element tells only that it failed; the browser's record of
-// the request, where it keeps one, tells whether the file was missing.
-function loadScript(file) {
-  return new Promise((resolve, reject) => {
-    const script = document.createElement("script");
-    script.src = file.path;
-    script.onload = () => {
-      count(file, file.size);
-      resolve();
-    };
-    script.onerror = () => {
-      const [timing] = performance.getEntriesByName(script.src);
-      reject(timing && GONE.includes(timing.responseStatus) ? new Missing(file.path)
-             : failed(file, "the browser could not load it"));
-    };
-    document.head.append(script);
+// The emulator's loader, run by a script element that the browser
+// checks against the build's SHA-256. A script element tells only that
+// it failed: the file is then asked for past the browser's cache, whose
+// answer says why, and which leaves it whole in the cache for the
+// script to run again.
+const runScript = (file) => new Promise((resolve, reject) => {
+  const script = document.createElement("script");
+  script.src = file.path;
+  script.integrity = "sha256-" +
+    btoa(String.fromCharCode(...file.sha256.match(/../g).map((h) => parseInt(h, 16))));
+  script.onload = resolve;
+  script.onerror = reject;
+  document.head.append(script);
+});
+
+async function loadScript(file) {
+  coming.add(file.path);
+  await runScript(file).catch(async () => {
+    await load(file, checked(file), ["reload"]);
+    await runScript(file).catch(() => {
+      throw failed(file, "the browser would not run it, though it came whole");
+    });
   });
+  coming.delete(file.path);
+  count(file, file.size);
 }
 
 // Each of the jobs, once all have ended: a file that any of them found
@@ -180,20 +202,12 @@ async function all(jobs) {
   return ends.map((e) => e.value);
 }
 
-// The emulator's loader names a worker script it could not fetch by its
-// address and status.
-function asMissing(err) {
-  const m = /^Unable to download '([^']*)' \((\d+)\)/.exec(err && err.message);
-  if (!m) return err;
-  return GONE.includes(Number(m[2])) ? new Missing(WORKER.path)
-    : failed(WORKER, `the server answered ${m[2]}`);
-}
-
 // DOSBox's worker, started from a blob: address, which the page's
 // Content-Security-Policy must allow (worker-src): a refusal is said at
 // once, as the worker would never start, and a start that takes long
-// is said too.
-async function startWorker(files) {
+// is said too. The loader fetches the worker script by its address: it
+// gets the bytes checked here.
+async function startWorker(files, script) {
   let refused;
   const refusal = new Promise((resolve, reject) => { refused = reject; });
   const watch = (e) => {
@@ -206,11 +220,15 @@ async function startWorker(files) {
   const late = setTimeout(() => say(`DOSBox's worker (${WORKER.path}) has not started after ` +
                                     `${WORKER_MS / 1000} s: if it does not start soon, reload the page.`),
                           WORKER_MS);
+  const address = emulators.pathPrefix + emulators.wdosboxJs;
+  const fetch = window.fetch;
+  window.fetch = (url, ...rest) => url === address
+    ? Promise.resolve(new Response(script, { headers: { "Content-Type": "text/javascript" } }))
+    : fetch(url, ...rest);
   try {
-    return await Promise.race([refusal, emulators.dosboxWorker(files).catch((e) => {
-      throw asMissing(e);
-    })]);
+    return await Promise.race([refusal, emulators.dosboxWorker(files)]);
   } finally {
+    window.fetch = fetch;
     clearTimeout(late);
     document.removeEventListener("securitypolicyviolation", watch);
   }
@@ -226,16 +244,17 @@ export async function startEmulator(more = []) {
   try {
     if (!loaded) waitForBytes();
     loaded = loaded || await all([
-      compileWasm(), loadScript(LOADER), fetchChecked("dosbox.conf"),
-      ...DOS_FILES.map(fetchChecked)]).finally(() => {
+      compileWasm(), loadScript(LOADER), fetchChecked("emulators/wdosbox.js"),
+      fetchChecked("dosbox.conf"), ...DOS_FILES.map(fetchChecked)]).finally(() => {
       clearTimeout(stalled);
       note("stalled", null);
     });
-    const [module, , conf, ...programs] = loaded;
+    const [module, , worker, conf, ...programs] = loaded;
     checkLoader();
     // The loader takes the compiled wasm from its cache of modules by
     // the build's name (emulators 8.4.2), so it fetches nothing again;
-    // its worker script it fetches itself, by the name given here.
+    // its worker script it asks for by the name given here, and gets
+    // the bytes checked above (startWorker).
     window.compiled.WDOSBOX = Promise.resolve({ wasmModule: module });
     emulators.pathPrefix = new URL(EMULATOR_DIR, location.href).href;
     emulators.wdosboxJs = WORKER.path.slice(EMULATOR_DIR.length);
@@ -245,10 +264,13 @@ export async function startEmulator(more = []) {
     const files = DOS_FILES.map((name, i) => ({ path: "c/" + name, contents: programs[i].slice() }));
     const messages = { path: ".jsdos/quiet.lng", contents: new TextEncoder().encode(MESSAGES) };
     const ci = await startWorker(
-      [...files, ...(await more), messages, { dosboxConf: text, jsdosConf: { version: "8" } }]);
+      [...files, ...(await more), messages, { dosboxConf: text, jsdosConf: { version: "8" } }],
+      worker);
     return { ci, conf: text };
   } catch (err) {
-    if (err instanceof Missing) say("Missing from the site: " + err.message, true);
+    if (err instanceof Missing)
+      say(`Missing from the site: ${err.message}. The site may have changed: reload the page.`,
+          true);
     else if (err instanceof Failed) say(err.message, true);
     else throw err;
     return null;

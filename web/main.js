@@ -9,9 +9,7 @@
 // looks anything up or listens to anything until then. DOS that stops
 // with an error of the emulator's starts again the same way it started,
 // the visitor's files on C: with it. The build makes these modules one
-// classic script, which a browser also runs from a file:// address,
-// where the page cannot load its files: there it says what to do
-// instead.
+// classic script.
 import { listenForSound, ring } from "./bell.js";
 import { filesForC, keepC, listNew, manualsOnC, startC, stopC } from "./cdrive.js";
 import { listenForDownloads } from "./downloads.js";
@@ -174,13 +172,13 @@ async function startDos(page) {
 
 // The page's elements, by the names the parts take them by.
 const page = {};
-for (const id of ["status", "said", "keyboard", "keyrow", "machine", "full", "leave", "try",
-                  "try-heading", "transcript", "written", "shown", "dos-said", "dos", "sound",
-                  "screen", "meaning", "give", "file-name", "lines", "save", "files-said",
+for (const id of ["status", "said", "again", "keyboard", "keyrow", "machine", "full", "leave",
+                  "try", "try-heading", "transcript", "written", "shown", "dos-said", "dos",
+                  "sound", "screen", "meaning", "give", "file-name", "lines", "save", "files-said",
                   "drive", "afresh", "take", "take-said"])
   page[id.replace(/-(\w)/g, (_, c) => c.toUpperCase())] = document.getElementById(id);
-showStatus(page.status, page.said, page.keyboard);
-if (location.protocol === "file:")
-  say("This page cannot run from a file: serve its folder with any static web server, " +
-      "e.g. python3 -m http.server in that folder, then open http://localhost:8000/", true);
-else start(page).catch((err) => say("DOSBox did not start: " + (err.message || err), true));
+showStatus(page.status, page.said, page.keyboard, page.again);
+// From a file: address the page cannot load its files: index.html's
+// guard says what to do instead.
+if (location.protocol !== "file:")
+  start(page).catch((err) => say("DOSBox did not start: " + (err.message || err), true));

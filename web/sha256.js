@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
-// SHA-256, as hex, of the bytes the page hands DOS, to check them
-// against the build's. Written out here: the browser's own
-// (crypto.subtle) is there only in a secure context, and a page served
-// over plain http from another host is not one.
+// SHA-256, as hex, of the files the page loads, to check them against
+// the build's: of bytes at once, or of a download as it comes (the
+// wasm, which is compiled as it arrives). Written out here: the
+// browser's own (crypto.subtle) is there only in a secure context, and
+// a page served over plain http from another host is not one.
 const K = Uint32Array.from([
   0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
   0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
@@ -17,19 +18,18 @@ const K = Uint32Array.from([
 
 const rotr = (x, n) => (x >>> n) | (x << (32 - n));
 
-export function sha256(bytes) {
-  // The message, a 1 bit, zeros and its length in bits: whole blocks of 64 bytes.
-  const padded = new Uint8Array((bytes.length + 72) & ~63);
-  padded.set(bytes);
-  padded[bytes.length] = 0x80;
-  const view = new DataView(padded.buffer);
-  view.setUint32(padded.length - 8, Math.floor(bytes.length / 0x20000000));
-  view.setUint32(padded.length - 4, bytes.length * 8);
+// A hash fed bytes a piece at a time (add), then ended (hex).
+export function hasher() {
   const h = Uint32Array.from([0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                               0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19]);
   const w = new Uint32Array(64);
-  for (let block = 0; block < padded.length; block += 64) {
-    for (let i = 0; i < 16; i++) w[i] = view.getUint32(block + 4 * i);
+  const block = new Uint8Array(64);
+  const view = new DataView(block.buffer);
+  let filled = 0;
+  let length = 0;
+
+  function compress() {
+    for (let i = 0; i < 16; i++) w[i] = view.getUint32(4 * i);
     for (let i = 16; i < 64; i++) {
       const s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >>> 3);
       const s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >>> 10);
@@ -44,5 +44,40 @@ export function sha256(bytes) {
     h[0] += a; h[1] += b; h[2] += c; h[3] += d;
     h[4] += e; h[5] += f; h[6] += g; h[7] += k;
   }
-  return Array.from(h, (x) => x.toString(16).padStart(8, "0")).join("");
+
+  function add(bytes) {
+    for (let i = 0; i < bytes.length;) {
+      const n = Math.min(64 - filled, bytes.length - i);
+      block.set(bytes.subarray(i, i + n), filled);
+      filled += n;
+      i += n;
+      if (filled === 64) {
+        compress();
+        filled = 0;
+      }
+    }
+  }
+
+  return {
+    add(bytes) {
+      length += bytes.length;
+      add(bytes);
+    },
+    // The message, a 1 bit, zeros and its length in bits: whole blocks.
+    hex() {
+      const tail = new Uint8Array(((119 - filled) & 63) + 9);
+      const end = new DataView(tail.buffer);
+      tail[0] = 0x80;
+      end.setUint32(tail.length - 8, Math.floor(length / 0x20000000));
+      end.setUint32(tail.length - 4, length * 8);
+      add(tail);
+      return Array.from(h, (x) => x.toString(16).padStart(8, "0")).join("");
+    },
+  };
+}
+
+export function sha256(bytes) {
+  const hash = hasher();
+  hash.add(bytes);
+  return hash.hex();
 }

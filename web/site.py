@@ -22,8 +22,10 @@ SITE ends up holding exactly:
 - index.html from PAGE's, without its comments but the licence's and
   with its <style> (the one at a line's start) without its comments and
   needless blanks, with those names in place of the plain ones (each
-  must stand there, as the page asks for every file at once) and the
-  SHA-256 of its <style> in place of '/*STYLE*/' in its
+  must stand there, as the page asks for every file at once), the
+  SHA-256 of a file in place of its name in an integrity attribute, and
+  the SHA-256 of its <style> and of its inline <script> (the ones at a
+  line's start) in place of '/*STYLE*/' and '/*SCRIPT*/' in its
   Content-Security-Policy;
 - the release's downloads, as the release has them (mkdist.py's
   page_downloads): PELTRAX.ZIP (ZIP), the floppy image peltrax.img
@@ -142,23 +144,27 @@ def bare_style(css):
     return css.replace(";}", "}").strip()
 
 
+def sri(data):
+    return "sha256-" + base64.b64encode(hashlib.sha256(data).digest()).decode()
+
+
 def page_html(path, named):
     html = read(path).decode("utf-8")
-    styles = re.findall(r"^<style>(.*?)</style>", html, re.S | re.M)
-    if len(styles) != 1 or html.count("'/*STYLE*/'") != 1:
-        fail(f"{path} needs one <style> and one '/*STYLE*/' in its policy")
     # The page as served: its comments (but the licence's) and its
     # style's are for who reads the source.
-    style = bare_style(styles[0])
-    html = re.sub(r"^<style>.*?</style>", lambda _: f"<style>{style}</style>", html,
-                  flags=re.S | re.M)
+    html = re.sub(r"^<style>(.*?)</style>", lambda m: f"<style>{bare_style(m.group(1))}</style>",
+                  html, flags=re.S | re.M)
     html = re.sub(r"<!--(?! SPDX-).*?-->\n?", "", html, flags=re.S)
-    digest = base64.b64encode(hashlib.sha256(style.encode()).digest())
-    html = html.replace("'/*STYLE*/'", f"'sha256-{digest.decode()}'")
-    for name, (site_name, _) in named.items():
+    for name, (site_name, data) in named.items():
         if f'="{name}"' not in html:
             fail(f"{path} does not ask for {name}")
+        html = html.replace(f'integrity="{name}"', f'integrity="{sri(data)}"')
         html = html.replace(f'="{name}"', f'="{site_name}"')
+    for tag, mark in (("style", "STYLE"), ("script", "SCRIPT")):
+        found = re.findall(rf"^<{tag}>(.*?)</{tag}>", html, re.S | re.M)
+        if len(found) != 1 or html.count(f"'/*{mark}*/'") != 1:
+            fail(f"{path} needs one <{tag}> and one '/*{mark}*/' in its policy")
+        html = html.replace(f"'/*{mark}*/'", f"'{sri(found[0].encode())}'")
     return html.encode("utf-8")
 
 

@@ -3,15 +3,17 @@
 // The status line: what the page does, or the error that stopped it,
 // followed by any notes that hold meanwhile (keys that wait, a
 // character not typed, a line cut or refused, the shell or DOS started
-// again). An error
-// stays: nothing said after it replaces it. The line itself changes
-// quietly (the load's progress, resting and waking); what a visitor
+// again). An error stays: nothing said after it replaces it. The line
+// itself changes quietly (the load's progress, resting and waking); what a visitor
 // must hear (an error, DOS ready, a note) also goes to a live region of
-// its own, which a screen reader speaks.
+// its own, which a screen reader speaks. Where it says to reload the
+// page or try again, a button beside it does so (index.html's guard
+// makes it reload).
 export const FOCUS_OUT = "F10"; // gives the keyboard back to the page
 let status = null;
 let spoken = null;
 let keyboard = null;
+let again = null;
 let failed = false;
 let said = "";
 const notes = new Map();
@@ -21,6 +23,7 @@ function show(error) {
   if (!status) return;
   status.textContent = [said, ...notes.values()].join(" ");
   status.className = error ? "error" : "";
+  if (again) again.hidden = !/reload the page|try again/i.test(status.textContent);
 }
 
 let toSay = []; // what the live region says at the next frame
@@ -72,12 +75,14 @@ export function onTrap(trap) {
   trapped = trap;
 }
 
-// The status line, the live region that speaks, and the DOS screen's
-// keyboard; errors of the page's scripts are said as they happen.
-export function showStatus(line, region, screenKeyboard) {
+// The status line, the live region that speaks, the DOS screen's
+// keyboard and the button that tries again; errors of the page's
+// scripts are said as they happen.
+export function showStatus(line, region, screenKeyboard, tryAgain) {
   status = line;
   spoken = region;
   keyboard = screenKeyboard;
+  again = tryAgain;
   window.addEventListener("error", (e) => {
     if (trapped && (/^blob:/.test(e.filename || "") || /\bRuntimeError\b/.test(e.message))) {
       e.preventDefault();

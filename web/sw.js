@@ -6,7 +6,7 @@
 // into this script, so a changed site has another worker. Every file
 // the page loads but index.html is named by its content, so the
 // index.html that a visit gets decides every file of it: asked of the
-// network first, it is the newest whenever the network answers in time,
+// network first, it is the newest whenever all of it comes in time,
 // and the kept one otherwise. Each worker keeps its files in a cache of
 // its own, named by the site's address and the build; it drops the
 // other caches of the same address once its own is complete, and leaves
@@ -82,10 +82,20 @@ self.addEventListener("activate", (event) => {
   })());
 });
 
-// The page from the network if it answers in time (a redirect goes to
-// the browser), else the kept one, if any.
+// The page from the network if all of it comes in time (a redirect goes
+// to the browser), else the kept one, if any. All of it: to its end tag,
+// as a compressed body cut short may come without an error (Firefox).
+// The browser's HTTP cache is made to ask the server: a host that sends
+// no Cache-Control would otherwise leave the page's age to the cache's
+// own guess.
 async function page(request) {
-  const network = fetch(request).catch(() => null);
+  const network = fetch(request, { cache: "no-cache" }).then(async (answer) => {
+    if (!answer.ok) return answer;
+    const body = await answer.arrayBuffer();
+    if (!/<\/html>\s*$/.test(new TextDecoder().decode(body.slice(-16)))) return null;
+    const { status, statusText, headers } = answer;
+    return new Response(body, { status, statusText, headers });
+  }).catch(() => null);
   const late = new Promise((resolve) => setTimeout(resolve, PAGE_WAIT_MS, null));
   const answer = await Promise.race([network, late]);
   if (answer && (answer.ok || answer.type === "opaqueredirect")) return answer;

@@ -251,7 +251,10 @@ async function desktop(browser) {
   try {
     await page.setViewport({ width: 1024, height: 900 });
     await page.goto(url);
-    await waitForStatus(page, /^Loading DOSBox: [\d.]+ of [\d.]+ MB \(\d+%\) Waiting for the network: nothing has come for 5 s\.$/);
+    const wasm = siteName(SITE, "emulators/wdosbox.wasm").replace(/[./]/g, "\\$&");
+    await waitForStatus(page, new RegExp("^Loading DOSBox: [\\d.]+ of [\\d.]+ MB \\(\\d+%\\) Waiting " +
+                                         `for the network: nothing more of ${wasm} has come ` +
+                                         "for 5 s\\. Check the connection, or try again\\.$"));
     release();
     await waitForTranscript(page, START + PROMPT, LIMIT_MS, stop);
     await waitForScreen(page);
@@ -347,7 +350,7 @@ async function desktop(browser) {
     // It asks for them all from its head, the wasm first, but for itself
     // and its worker.
     const head = fs.readFileSync(path.join(SITE, "index.html"), "utf8").split("</head>")[0];
-    const asked = [...head.matchAll(/<(?:link rel="preload"|script) (?:href|src)="([^"]+)"/g)]
+    const asked = [...head.matchAll(/<(?:link rel="preload"|script)[^>]* (?:href|src)="([^"]+)"/g)]
       .map((m) => m[1]);
     assert.deepStrictEqual([...asked].sort(), files.filter((f) =>
       !read.includes(f) && !["index.html", "sw.js"].includes(f)), "what the head asks for");
@@ -411,24 +414,26 @@ async function phone(browser) {
 // The status line when the page cannot start, each case on a server of
 // its own: a pattern with the status's words, and any text after it.
 async function cannotStart(browser) {
-  const [wasm, worker, loader, nwsim, conf] = ["emulators/wdosbox.wasm", "emulators/wdosbox.js",
-    "emulators/emulators.js", "NWSIM.COM", "dosbox.conf"].map((f) => siteName(SITE, f));
+  const [wasm, worker, loader, nwsim, page] = ["emulators/wdosbox.wasm", "emulators/wdosbox.js",
+    "emulators/emulators.js", "NWSIM.COM", "page.js"].map((f) => siteName(SITE, f));
   const words = (text) => text.replace(/[.*+?^${}()|[\]\\/]/g, "\\$&");
-  const said = (text, then = "") => new RegExp(`^${words(text)}${then}$`);
-  const failed = (file, why) => said(`${file} did not load: `,
-                                     `${why}${words(". Check the connection, then reload the page.")}`);
+  const said = (text) => new RegExp(`^${words(text)}$`);
+  const missing = (files) => said(`Missing from the site: ${files}. The site may have ` +
+                                  "changed: reload the page.");
   const cases = [
-    // The files a server has not: the page's own requests, the
-    // emulator's script and its worker script, which the emulator's
-    // loader asks for.
-    [{ hidden: [wasm, nwsim] }, said(`Missing from the site: ${wasm}, ${nwsim}`)],
-    [{ hidden: [loader] }, said(`Missing from the site: ${loader}`)],
-    [{ hidden: [worker] }, said(`Missing from the site: ${worker}`)],
-    // Files that break off or come damaged, both times they are asked.
-    [{ cut: [conf] }, failed(conf, ".+")],
-    [{ cut: [wasm] }, failed(wasm, ".+")],
-    [{ damaged: [nwsim] }, failed(nwsim, words("it came damaged twice (its bytes are not the build's)"))],
-    [{ damaged: [wasm] }, failed(wasm, "it came damaged twice \\(.+\\)")],
+    // The files a server has not: the page's own requests, its code and
+    // the emulator's loader, which their script elements ask for, and
+    // the worker script, which the page hands the loader. (The faults of
+    // a file that comes are test_faults.js's.)
+    [{ hidden: [wasm, nwsim] }, missing(`${wasm}, ${nwsim}`)],
+    [{ hidden: [loader] }, missing(loader)],
+    [{ hidden: [worker] }, missing(worker)],
+    [{ hidden: [page] }, missing(page)],
+    // Code that fails as it starts, as in a browser that lacks what it
+    // needs.
+    [{}, new RegExp(`^The page's code \\(${words(page)}\\) did not start: .+\\. Reload the ` +
+                    "page; if it fails again, try another browser\\.$"),
+     () => { delete window.TextEncoder; }],
     // A host whose policy lets no worker start from a blob: address.
     [{ headers: { "Content-Security-Policy": "worker-src 'self'" } },
      said(`DOSBox's worker (${worker}, started from a blob: address) was refused by the ` +
@@ -438,24 +443,28 @@ async function cannotStart(browser) {
      said("This page cannot run from a file: serve its folder with any static web server, " +
           "e.g. python3 -m http.server in that folder, then open http://localhost:8000/")],
   ];
-  for (const [how, want] of cases) {
+  for (const [how, want, before] of cases) {
     const server = typeof how === "string" ? null : await serve(SITE, "peltrax", how);
-    const page = await browser.newPage();
+    const tab = await browser.newPage();
     try {
-      await page.goto(server ? server.url : how);
-      await waitForStatus(page, want);
+      if (before) await tab.evaluateOnNewDocument(before);
+      await tab.goto(server ? server.url : how);
+      await waitForStatus(tab, want);
+      // A button tries again where reloading may help.
+      assert.strictEqual(await tab.$eval("#again", (b) => !b.hidden),
+                         /reload the page/i.test(await status(tab)), await status(tab));
     } finally {
-      await page.close();
+      await tab.close();
       if (server) server.server.close();
     }
   }
 }
 
 // The page's Content-Security-Policy, as strict as the page allows: only
-// its own scripts, WebAssembly and the emulator's worker from a blob:
-// address, its <style> by its hash, and nothing else.
+// its own scripts, its guard by its hash, WebAssembly and the emulator's
+// worker from a blob: address, its <style> by its hash, and nothing else.
 const STRICT = {
-  "default-src": "'none'", "script-src": "'self' 'wasm-unsafe-eval'",
+  "default-src": "'none'", "script-src": "'self' 'wasm-unsafe-eval' 'sha256-HASH'",
   "worker-src": "'self' blob:", "connect-src": "'self'", "img-src": "data:",
   "style-src": "'sha256-HASH'", "base-uri": "'none'", "form-action": "'none'",
   "object-src": "'none'",
@@ -470,7 +479,7 @@ function policy() {
   const [, text] = /<meta http-equiv="Content-Security-Policy"\s+content="([^"]*)">/.exec(html);
   return Object.fromEntries(text.split(/;\s*/).map((d) => {
     const [name, ...sources] = d.split(/\s+/);
-    return [name, sources.join(" ").replace(/^'sha256-[A-Za-z0-9+/]{43}='$/, "'sha256-HASH'")];
+    return [name, sources.join(" ").replace(/'sha256-[A-Za-z0-9+/]{43}='$/, "'sha256-HASH'")];
   }));
 }
 

@@ -18,13 +18,19 @@
 // (or a text not read) says that it needs the network. Two builds
 // served under one origin each start offline after a visit to both; and
 // a wasm that came damaged, then was mended, starts DOS on the next
-// reload, though the browser kept the damaged one.
+// reload, though the browser kept the damaged one. With the worker
+// installed, an index.html that breaks off or hangs halfway gives the
+// kept page; and a changed site served by a host that sends only
+// Last-Modified (python3 -m http.server), whose old page the browser's
+// cache would still take for fresh, shows on the first visit after the
+// change.
 "use strict";
 
 const assert = require("assert");
-const { execFileSync } = require("child_process");
+const { execFileSync, spawn } = require("child_process");
 const crypto = require("crypto");
 const fs = require("fs");
+const http = require("http");
 const os = require("os");
 const path = require("path");
 const { serve, serveByScript, siteName, waitForScreen, launch, transcript, status, keepSaves,
@@ -126,6 +132,15 @@ async function returning(browser, changed) {
     assert.ok(wasm, "the page asked for the wasm");
     assert.deepStrictEqual([wasm["content-encoding"], wasm["content-type"], wasm.vary],
                            ["br", "application/wasm", "Accept-Encoding"]);
+    // The page's own policy, with the framing rule only a header can
+    // carry, and the other rules a page needs as headers.
+    const meta = /http-equiv="Content-Security-Policy"\s+content="([^"]*)"/
+      .exec(fs.readFileSync(path.join(SITE, "index.html"), "utf8"))[1];
+    const top = answers.get("/");
+    assert.deepStrictEqual([top["content-security-policy"], top["referrer-policy"],
+                            top["x-content-type-options"], wasm["x-content-type-options"]],
+                           [meta + "; frame-ancestors 'none'", "no-referrer", "nosniff",
+                            "nosniff"]);
     // The service worker has the site once it controls the page.
     await page.waitForFunction(() => navigator.serviceWorker.controller,
                                { timeout: LIMIT_MS, polling: 50 });
@@ -249,6 +264,88 @@ async function mended(browser) {
   }
 }
 
+// With the worker installed, an index.html that breaks off halfway, or
+// whose second half never comes: the kept page, which starts DOS.
+async function keptPage(browser) {
+  const { server, url, faults } = await serve(SITE, "kept", { named: true });
+  const page = await browser.newPage();
+  try {
+    await page.goto(url);
+    await usage(page);
+    await page.waitForFunction(() => navigator.serviceWorker.controller,
+                               { timeout: LIMIT_MS, polling: 50 });
+    await cachesAre(page, [cacheOf(SITE, url)]);
+    for (const fault of [{ cut: ["index.html"] }, { held: "index.html" }]) {
+      faults(fault);
+      await page.goto(url);
+      await usage(page);
+    }
+  } catch (e) {
+    e.message += ` (status: ${await status(page).catch(() => "none")})`;
+    throw e;
+  } finally {
+    await page.close();
+    faults({});
+    server.closeAllConnections();
+    server.close();
+  }
+}
+
+// A folder that serves site, but for an index.html of its own, dated
+// when.
+function datedSite(site, when) {
+  const dir = temporary("dated");
+  for (const entry of fs.readdirSync(site))
+    if (entry !== "index.html") fs.symlinkSync(path.resolve(site, entry), path.join(dir, entry));
+  fs.copyFileSync(path.join(site, "index.html"), path.join(dir, "index.html"));
+  fs.utimesSync(path.join(dir, "index.html"), when, when);
+  return dir;
+}
+
+// A visit to the site served by python3 -m http.server, which sends
+// Last-Modified and no Cache-Control, as a plain static host does, the
+// page dated days ago; then the changed site, dated now: the first visit
+// after the change shows it.
+async function lastModifiedOnly(browser, changed) {
+  const root = temporary("plain");
+  const old = datedSite(SITE, new Date(Date.now() - 2 * 86400000));
+  const now = datedSite(changed, new Date());
+  fs.symlinkSync(old, path.join(root, "site"));
+  const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1",
+                                   "--directory", root, "0"],
+                       { stdio: ["ignore", "pipe", "ignore"] });
+  const page = await browser.newPage();
+  try {
+    const port = await new Promise((resolve, reject) => {
+      let out = "";
+      server.stdout.on("data", (d) => {
+        out += d;
+        const m = / port (\d+) /.exec(out);
+        if (m) resolve(m[1]);
+      });
+      server.on("exit", () => reject(new Error(`http.server ended: ${out}`)));
+    });
+    const url = `http://127.0.0.1:${port}/site/`;
+    const top = await new Promise((resolve) => http.get(url, (r) => resolve(r.headers)));
+    assert.deepStrictEqual([top["cache-control"], typeof top["last-modified"]],
+                           [undefined, "string"], "a host that sends only Last-Modified");
+    await page.goto(url);
+    await usage(page);
+    await page.waitForFunction(() => navigator.serviceWorker.controller,
+                               { timeout: LIMIT_MS, polling: 50 });
+    await cachesAre(page, [cacheOf(SITE, url)]);
+    fs.unlinkSync(path.join(root, "site"));
+    fs.symlinkSync(now, path.join(root, "site"));
+    await page.goto(url);
+    await usage(page);
+    assert.ok((await transcript(page)).startsWith(CHANGED), await transcript(page));
+  } finally {
+    await page.close();
+    server.kill();
+    for (const dir of [root, old, now]) fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   const changed = changedSite();
   const browser = await launch(BROWSER);
@@ -256,8 +353,11 @@ async function main() {
     const asked = await returning(browser, changed);
     await twoSites(browser, changed);
     await mended(browser);
+    await keptPage(browser);
+    await lastModifiedOnly(browser, changed);
     console.log(`visits in ${BROWSER}: the first compressed, each file asked once ` +
-                `(${asked}); a changed site at once, whole; offline; two sites; a wasm mended`);
+                `(${asked}); a changed site at once, whole; offline; two sites; a wasm mended; ` +
+                "the kept page for one cut or hung; a changed site from a plain host");
   } finally {
     await browser.close();
     fs.rmSync(changed, { recursive: true, force: true });

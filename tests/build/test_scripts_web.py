@@ -7,15 +7,20 @@ and of web/serve.py, with stand-ins for scripts/deps and cmake, over a
 site of a few files. The server itself answers a table of requests over
 such a site: each file, or its compressed copy in its stead to a browser
 that accepts it, with how long it may be kept, 304 while it is the same,
-and nothing else (no folder listing, nothing out of the site); one log
-line a request, no traceback for a client that hangs up, and a
-connection that says nothing closed."""
+a folder's address without its slash sent to the one with it, and
+nothing else (no folder listing, nothing out of the site, 405 for a
+method other than GET and HEAD); the page with its policy as headers,
+and every answer with nosniff; a body sent with a request never read as
+a request; one log line a request, no traceback for a client that hangs
+up, and a connection that says nothing closed. test_serve_flood.py
+floods it."""
 
 import contextlib
 import http.client
 import importlib.util
 import io
 import os
+import re
 import shutil
 import signal
 import socket
@@ -28,7 +33,9 @@ import urllib.request
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SERVE = os.path.join(ROOT, "web", "serve.py")
-SITE = {"index.html": b"<!DOCTYPE html>\n<title>page</title>\n",
+POLICY = "default-src 'none'; script-src 'self' 'sha256-x'"
+SITE = {"index.html": ('<!DOCTYPE html>\n<meta http-equiv="Content-Security-Policy"\n'
+                       f'      content="{POLICY}">\n<title>page</title>\n').encode(),
         "index.html.br": b"index as brotli",
         "page.0123abcd.js": b"// named by its content\n",
         "emulators/x.js": b"// a script\n",
@@ -70,7 +77,8 @@ CASES = [
      "no-cache", None),
     # No folder listing, nothing outside the site.
     ("/emulators/", None, 404, None, None, "text/plain; charset=utf-8", None, None),
-    ("/emulators", None, 404, None, None, "text/plain; charset=utf-8", None, None),
+    ("/emulators", None, 301, b"Moved permanently\n", None, "text/plain; charset=utf-8",
+     None, None),
     ("/outside", None, 404, None, None, "text/plain; charset=utf-8", None, None),
     ("/emulators/../../outside", None, 404, None, None, "text/plain; charset=utf-8",
      None, None),
@@ -237,6 +245,93 @@ class Server(unittest.TestCase):
                 changed, _ = self.get("/emulators/x.wasm",
                                       {**asked, "If-None-Match": '"another"'})
                 self.assertEqual(changed.status, 200)
+
+    def test_a_folder_without_its_slash_goes_to_the_one_with_it(self):
+        # None: not a folder of the site.
+        for path, where in (("/emulators", "/emulators/"), ("/emulators?x=1", "/emulators/"),
+                            ("//emulators", "/emulators/"), ("/%65mulators", "/emulators/"),
+                            ("/emulators/", None), ("/outside", None), ("/nothing", None)):
+            with self.subTest(path=path):
+                r, _ = self.get(path)
+                self.assertEqual((r.status, r.getheader("Location")),
+                                 (301, where) if where else (404, None))
+
+    def test_headers_of_the_page_and_of_every_answer(self):
+        page = {"Content-Security-Policy": POLICY + "; frame-ancestors 'none'",
+                "Referrer-Policy": "no-referrer", "X-Content-Type-Options": "nosniff"}
+        other = {"Content-Security-Policy": None, "Referrer-Policy": None,
+                 "X-Content-Type-Options": "nosniff"}
+        for path, accepted, want in (("/", None, page), ("/index.html", "br", page),
+                                     ("/emulators/x.js", None, other),
+                                     ("/index.html.br", None, other),
+                                     ("/nothing", None, other), ("/emulators", None, other)):
+            with self.subTest(path=path, accepted=accepted):
+                r, _ = self.get(path, {"Accept-Encoding": accepted} if accepted else {})
+                self.assertEqual({h: r.getheader(h) for h in want}, want)
+
+    def test_other_methods_get_405(self):
+        for method in ("POST", "PUT", "DELETE", "OPTIONS", "TRACE", "PATCH", "FOO"):
+            with self.subTest(method=method):
+                r, body = self.get("/", method=method)
+                self.assertEqual((r.status, r.getheader("Allow"), body,
+                                  r.getheader("X-Content-Type-Options")),
+                                 (405, "GET, HEAD", b"Method not allowed\n", "nosniff"))
+
+    def exchange(self, data):
+        """What the server sends back for data, sent at once on a
+        connection, until it closes the connection or says no more."""
+        with socket.create_connection(("127.0.0.1", self.port)) as s:
+            s.sendall(data)
+            s.settimeout(self.IDLE_S * 10)
+            got = b""
+            with contextlib.suppress(TimeoutError, ConnectionResetError):
+                while chunk := s.recv(65536):
+                    got += chunk
+        return got
+
+    def test_a_body_is_never_read_as_a_request(self):
+        smuggled = b"GET /outside HTTP/1.1\r\nHost: x\r\n\r\n"
+        chunked = b"%x\r\n%s\r\n0\r\n\r\n" % (len(smuggled), smuggled)
+        then = b"GET /emulators/x.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"
+        # The headers and body of a first request, the requests the
+        # server then logs, and whether it answers the one sent after.
+        cases = [
+            (b"Content-Length: %d\r\n" % len(smuggled), smuggled, ["GET /", "GET /emulators/x.js"]),
+            (b"Content-Length: 0\r\n", b"", ["GET /", "GET /emulators/x.js"]),
+            (b"Transfer-Encoding: chunked\r\n", chunked, ["GET /"]),
+            (b"Content-Length: 70000\r\n", smuggled, ["GET /"]),
+            (b"Content-Length: %d\r\nContent-Length: 0\r\n" % len(smuggled), smuggled,
+             ["GET /"]),
+            (b"Content-Length: x\r\n", smuggled, ["GET /"]),
+            (b"Content-Length: %d\r\n" % len(smuggled), smuggled,
+             ["POST /", "GET /emulators/x.js"]),
+        ]
+        for head, body, logged in cases:
+            with self.subTest(head=head):
+                self.log.seek(0)
+                self.log.truncate()
+                method = logged[0].split()[0].encode()
+                got = self.exchange(method + b" / HTTP/1.1\r\nHost: x\r\n" + head + b"\r\n" +
+                                    body + then)
+                first = b"405" if method == b"POST" else b"200"
+                self.assertEqual(re.findall(rb"HTTP/1\.1 (\d+) ", got),
+                                 [first] + [b"200"] * (len(logged) - 1))
+                self.wait_for_lines(len(logged))
+                self.assertEqual([" ".join(l.split('"')[1].split()[:2])
+                                  for l in self.log.getvalue().splitlines()], logged)
+
+    def test_a_request_cut_off_is_not_answered(self):
+        for sent in (b"GET / HTTP/1.1\r\nHost: x\r\n", b"GET / HTTP/1.1\r\nHo"):
+            with self.subTest(sent=sent), socket.create_connection(("127.0.0.1", self.port)) as s:
+                s.sendall(sent)
+                s.shutdown(socket.SHUT_WR)
+                s.settimeout(30)
+                self.assertEqual(s.recv(100), b"")
+        r, _ = self.get("/")
+        self.assertEqual(r.status, 200)
+        self.wait_for_lines(1)
+        self.assertEqual([l.split('"')[1] for l in self.log.getvalue().splitlines()],
+                         ["GET / HTTP/1.1"], "nothing logged of the requests cut off")
 
     def wait_for_lines(self, n):
         for _ in range(300):

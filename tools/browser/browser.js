@@ -31,14 +31,30 @@ const CODINGS = [["br", ".br"], ["gzip", ".gz"]];
 // every HEAD with (a server that refuses HEAD: 405); held, a site path
 // whose second half waits until release() is called; cut, site paths
 // whose answer breaks off halfway; damaged, site paths sent as they are
-// with bytes in their middle changed; headers, more headers for every
-// answer; plain, to send every file as it is, as a server that knows
-// nothing of the copies.
+// with bytes in their middle changed (damage(body) gives where and how
+// many: by default 4096 from a quarter in); garbled, site paths sent as
+// their brotli copy with bytes in its middle changed, so that it does
+// not decode; failing, site paths answered 500; once, to apply each of
+// these faults to a file's first request only; headers, more headers
+// for every answer; plain, to send every file as it is, as a server
+// that knows nothing of the copies. faults(options) sets hidden, held,
+// cut, damaged, garbled and failing anew from then on (none where not
+// given), and releases what was held. named: to say, as scripts/web
+// does, that each file named by its content may be kept for good, and
+// every other must be asked again.
 function serve(dir, prefix, { hidden = [], head = 200, held = null, cut = [], damaged = [],
-                              headers = {}, plain = false } = {}) {
+                              garbled = [], failing = [], once = false,
+                              damage = (body) => [body.length >> 2, 4096],
+                              headers = {}, plain = false, named = false } = {}) {
   const log = { loaded: [], served: [], refused: [], coding: {} };
   let release;
-  const released = new Promise((resolve) => { release = resolve; });
+  let released = new Promise((resolve) => { release = resolve; });
+  const faults = (next) => {
+    release();
+    released = new Promise((resolve) => { release = resolve; });
+    ({ hidden = [], held = null, cut = [], damaged = [], garbled = [], failing = [] } = next);
+  };
+  const spent = new Set(); // site paths whose fault came, with once
   const server = http.createServer(async (req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
     let rel = decodeURIComponent(url.pathname).slice(prefix.length + 2);
@@ -58,31 +74,45 @@ function serve(dir, prefix, { hidden = [], head = 200, held = null, cut = [], da
       return;
     }
     if (req.method === "GET") log.loaded.push(rel);
+    const faulty = (list) => (rel === list || (Array.isArray(list) && list.includes(rel))) &&
+                             !(once && spent.has(rel)) && req.method === "GET";
+    const fault = ["cut", "damaged", "garbled", "failing", "held"].find((kind) =>
+      faulty({ cut, damaged, garbled, failing, held }[kind]));
+    if (fault) spent.add(rel);
+    if (fault === "failing") {
+      res.writeHead(500, { "Content-Type": "text/plain" }).end("failing\n");
+      return;
+    }
     const accepted = req.headers["accept-encoding"] || "";
-    const [coding, copy] = plain || damaged.includes(rel) ? [] : CODINGS.find(([c, ext]) =>
-      new RegExp(`\\b${c}\\b(?!;q=0(\\.0*)?\\b)`).test(accepted) && fs.existsSync(file + ext)) || [];
+    const [coding, copy] = plain || fault === "damaged" ? [] : CODINGS.find(([c, ext]) =>
+      new RegExp(`\\b${c}\\b(?!;q=0(\\.0*)?\\b)`).test(accepted) && fs.existsSync(file + ext) &&
+      (fault !== "garbled" || c === "br")) || [];
     log.coding[rel] = coding || "identity";
     const body = Buffer.from(fs.readFileSync(copy ? file + copy : file));
-    if (damaged.includes(rel))
-      for (let i = body.length >> 2; i < Math.min(body.length, (body.length >> 2) + 4096); i++)
-        body[i] ^= 0xff;
+    if (fault === "damaged" || fault === "garbled") {
+      const [at, n] = fault === "damaged" ? damage(body) : [body.length >> 1, 64];
+      for (let i = at; i < Math.min(body.length, at + n); i++) body[i] ^= 0xff;
+    }
     res.writeHead(200, { "Content-Type": TYPES[path.extname(file).toLowerCase()] ||
                                          "application/octet-stream",
                          "Content-Length": body.length, "Vary": "Accept-Encoding",
-                         ...(coding ? { "Content-Encoding": coding } : {}), ...headers });
+                         ...(coding ? { "Content-Encoding": coding } : {}),
+                         ...(named ? { "Cache-Control": /\.[0-9a-f]{8}\.[^./]+$/.test(rel)
+                           ? "public, max-age=31536000, immutable" : "no-cache" } : {}),
+                         ...headers });
     if (req.method === "HEAD") return res.end();
-    if (cut.includes(rel)) {
+    if (fault === "cut") {
       res.write(body.subarray(0, body.length >> 1), () => res.destroy());
       return;
     }
-    if (rel === held) {
+    if (fault === "held") {
       res.write(body.subarray(0, body.length >> 1));
       await released;
     }
-    res.end(body.subarray(rel === held ? body.length >> 1 : 0));
+    res.end(body.subarray(fault === "held" ? body.length >> 1 : 0));
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () =>
-    resolve({ server, log, release,
+    resolve({ server, log, release: () => release(), faults,
               url: `http://127.0.0.1:${server.address().port}/${prefix}/` })));
 }
 
