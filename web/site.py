@@ -148,11 +148,22 @@ def sri(data):
     return "sha256-" + base64.b64encode(hashlib.sha256(data).digest()).decode()
 
 
-def page_html(path, named):
+def minified(args, path, text):
+    run = subprocess.run([args.esbuild, *MINIFIED], input=text.encode("utf-8"),
+                         capture_output=True)
+    if run.returncode:
+        fail(f"esbuild could not minify {path}: {run.stderr.decode(errors='replace')}")
+    return run.stdout.decode("utf-8")
+
+
+def page_html(args, path, named):
     html = read(path).decode("utf-8")
-    # The page as served: its comments (but the licence's) and its
-    # style's are for who reads the source.
+    # The page as served: its comments (but the licence's), its style's
+    # and its guard's are for who reads the source.
     html = re.sub(r"^<style>(.*?)</style>", lambda m: f"<style>{bare_style(m.group(1))}</style>",
+                  html, flags=re.S | re.M)
+    html = re.sub(r"^<script>(.*?)</script>",
+                  lambda m: f"<script>{minified(args, path, m.group(1)).strip()}</script>",
                   html, flags=re.S | re.M)
     html = re.sub(r"<!--(?! SPDX-).*?-->\n?", "", html, flags=re.S)
     for name, (site_name, data) in named.items():
@@ -197,12 +208,8 @@ def worker(args, path, files):
     build = sha256(json.dumps([entries, text]).encode())[:16]
     text = text.replace("[/*FILES*/]", "[\n" + ",\n".join(map(json.dumps, entries)) + "\n]")
     text = text.replace('"/*BUILD*/"', json.dumps(build))
-    run = subprocess.run([args.esbuild, *MINIFIED], input=text.encode("utf-8"),
-                         capture_output=True)
-    if run.returncode:
-        fail(f"esbuild could not minify {path}: {run.stderr.decode(errors='replace')}")
     what = "its service worker (web/sw.js in SOURCES.ZIP), minified"
-    return (banner(what) + "\n").encode("utf-8") + run.stdout
+    return (banner(what) + "\n" + minified(args, path, text)).encode("utf-8")
 
 
 def compress(args, path):
@@ -243,7 +250,7 @@ def main():
     named["page.js"] = (content_name("page.js", code), code)
 
     files = {site_name: data for site_name, data in named.values()}
-    files["index.html"] = page_html(os.path.join(args.page, "index.html"), named)
+    files["index.html"] = page_html(args, os.path.join(args.page, "index.html"), named)
     files["LICENSE.txt"] = read(args.license)
     files["emulators/LICENSE.txt"] = read(os.path.join(args.emulators, "LICENSE"))
     files["NOTICE.txt"] = notice(args, named, package)

@@ -80,12 +80,14 @@ const ROWS = [
   [WASM, "damaged inside its data", { damaged: [WASM], ...INSIDE }, didNotLoad(WASM, DAMAGED)],
 ];
 
-// DOS has written the usage text, and the shell reads the keyboard.
+// DOS has written the usage text, and the shell reads the keyboard; the
+// copy, read from the screen, shows both.
 async function started(page) {
-  await page.waitForFunction(() => performance.getEntriesByName("usage").length,
-                             { timeout: LIMIT_MS, polling: 50 }).catch(async (e) =>
-    assert.fail(`DOS did not start (${e.message}); status: ${await status(page)}`));
-  assert.match(await transcript(page), /Usage : PELTRAX D:\[=PATH\]/);
+  await page.waitForFunction(() => performance.getEntriesByName("usage").length &&
+    /Usage : PELTRAX D:\[=PATH\][^]*\nC:\\>$/.test(document.getElementById("transcript").textContent),
+  { timeout: LIMIT_MS, polling: 50 }).catch(async (e) =>
+    assert.fail(`DOS did not start (${e.message}); status: ${await status(page)}; ` +
+                `the copy: ${JSON.stringify(await transcript(page))}`));
   await waitForStatus(page, /^(Running|Resting)/);
 }
 
