@@ -20,7 +20,8 @@ for); a copy asked for by its own name goes as what it is. A file whose
 name holds its content's hash (NAME.HASH.EXT) may be kept for good;
 every other file, index.html first, must be asked again (Cache-Control:
 no-cache), and each has an ETag, so a browser that asks again gets 304
-while it is the same. Every answer but a 304 says
+while it is the same (and a Last-Modified, but a file named by its
+content). No answer names the server. Every answer but a 304 says
 X-Content-Type-Options: nosniff; a page goes with the
 Content-Security-Policy of its own <meta> tag and frame-ancestors
 'none' as a header, and Referrer-Policy: no-referrer.
@@ -64,7 +65,7 @@ TYPES = {".html": "text/html; charset=utf-8",
          ".zip": "application/zip",
          ".gz": "application/gzip"}  # and bytes for the rest: .COM, .br
 NAMED = re.compile(r"\.[0-9a-f]{8}\.[^./]+$")  # NAME.HASH.EXT
-KEPT = "public, max-age=31536000, immutable"
+KEPT = "max-age=31536000, immutable"
 POLICY = re.compile(rb'<meta http-equiv="Content-Security-Policy"\s+content="([^"]*)"')
 IDLE_S = 20
 CONNECTIONS = 256
@@ -128,8 +129,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
     timeout = IDLE_S
     site = None  # the folder served
 
-    def version_string(self):
-        return "serve.py"  # no more than that on the wire with every answer
+    # The status line and the date, with no Server header: what serves
+    # the site is nothing a browser needs with every answer.
+    def send_response(self, code, message=None):
+        self.log_request(code)
+        self.send_response_only(code, message)
+        self.send_header("Date", self.date_time_string())
 
     def setup(self):
         super().setup()
@@ -239,7 +244,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with f:
             stat = os.fstat(f.fileno())
             headers["ETag"] = f'"{stat.st_mtime_ns:x}-{stat.st_size:x}"'
-            headers["Last-Modified"] = email.utils.formatdate(stat.st_mtime, usegmt=True)
+            # A file named by its content never changes: its ETag is all a
+            # browser asking again after a year needs.
+            if not NAMED.search(path):
+                headers["Last-Modified"] = email.utils.formatdate(stat.st_mtime, usegmt=True)
             if self.unchanged(headers["ETag"], stat.st_mtime):
                 for name in ("Content-Security-Policy", "Referrer-Policy"):
                     headers.pop(name, None)

@@ -48,7 +48,7 @@ USAGE = "web: the port is a number from 0 to 65535: scripts/web [PORT]\n"
 # The server is on loopback: asked directly, whatever proxy the
 # environment names.
 urlopen = urllib.request.build_opener(urllib.request.ProxyHandler({})).open
-KEPT = "public, max-age=31536000, immutable"
+KEPT = "max-age=31536000, immutable"
 WASM = ("application/wasm", "no-cache", "Accept-Encoding")
 
 # A request (path, Accept-Encoding) and the answer: status, body (None:
@@ -268,6 +268,14 @@ class Server(unittest.TestCase):
             with self.subTest(path=path, accepted=accepted):
                 r, _ = self.get(path, {"Accept-Encoding": accepted} if accepted else {})
                 self.assertEqual({h: r.getheader(h) for h in want}, want)
+        # Every file has an ETag, and a date unless its name holds its
+        # content's hash; no answer names the server.
+        answers = [self.get(p)[0] for p in ("/page.0123abcd.js", "/emulators/x.js", "/nothing")]
+        self.assertEqual([(r.getheader("ETag") is not None, r.getheader("Last-Modified") is not None,
+                           r.getheader("Server"), r.getheader("Date") is not None)
+                          for r in answers],
+                         [(True, False, None, True), (True, True, None, True),
+                          (False, False, None, True)])
 
     def test_other_methods_get_405(self):
         for method in ("POST", "PUT", "DELETE", "OPTIONS", "TRACE", "PATCH", "FOO"):
