@@ -25,12 +25,16 @@
 const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
-const { serve, siteName, waitForScreen, launch, typeLine, transcript, status, tryButton,
-        waitForStatus, waitForTranscript } = require("../../tools/browser/browser");
+const { launch } = require("../../tools/browser/launch");
 const TEXTS = require("../support/texts");
+const { typeLine, tryButton } = require("./support/keys");
+const { waitForScreen } = require("./support/screen");
+const { serve } = require("./support/server");
+const { siteFiles, siteName } = require("./support/site");
+const { status, waitForStatus } = require("./support/status");
+const { PROMPT, VER, line, listing, waitForTranscript } = require("./support/transcript");
 
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
-const LIMIT_MS = 60000; // for a failure to show, not a budget
 // The site's own files but the release's downloads, and all that a
 // browser that takes brotli loads of them: each file's .br copy where it
 // has one.
@@ -59,10 +63,10 @@ const START = `NWSIM installed: NetWare shell 3.26
 
 ${TEXTS.usage}
 ${SHELL}`;
-const PROMPT = "C:\\>";
-const VER = "DOSBox version jsdos. Reported DOS version 5.00.\n\n";
-// NWSIM /LIST with F: as given, and the line end the shell adds.
-const listing = (f) => TEXTS.listing.replace("\nF: SYS:PUBLIC\n", `\nF: ${f}\n`) + "\n";
+// What VER and NWSIM /LIST (with F: as given) write, and the line end
+// the shell adds.
+const VERSION = VER + "\n";
+const listed = (f) => listing(f) + "\n";
 const SESSION = [
   ["PELTRAX F:=SYS:PUBLIC\\UTIL", "Assign root successfull\n\n"],
   ["PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"],
@@ -74,7 +78,7 @@ const SESSION = [
   // emulator hands the page standard output redirected too.
   ["PELTRAX F:=SYS:LOGIN > OUT.TXT", "\n"],
   ["TYPE OUT.TXT", "Assign root successfull\n\n"],
-  ["NWSIM /LIST", listing("SYS:LOGIN, root SYS:LOGIN")],
+  ["NWSIM /LIST", listed("SYS:LOGIN, root SYS:LOGIN")],
 ];
 // Requests typed on other keyboards, in turn, from F: rooted at
 // SYS:LOGIN: every character of the Try list's.
@@ -83,7 +87,7 @@ const TRIED = [
   ["PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"],
   ["PELTRAX F:=SYS:NOWHERE", "ERROR - Path not found!\nPath = 'SYS:NOWHERE'\n\n"],
   ["PELTRAX -DEL F:", "Delete root successfull\n\n"],
-  ["NWSIM /LIST", listing("SYS:PUBLIC\\UTIL")],
+  ["NWSIM /LIST", listed("SYS:PUBLIC\\UTIL")],
 ];
 const BELLS_TRIED = 1;
 
@@ -181,12 +185,6 @@ function dispatch(page, kind, list) {
   }, kind, list);
 }
 
-function siteFiles(dir, prefix = "") {
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
-    e.isDirectory() ? siteFiles(path.join(dir, e.name), prefix + e.name + "/")
-                    : [prefix + e.name]).sort();
-}
-
 // Page errors, console errors (a refused script or request among them),
 // requests that leave the site, which are stopped, and what the page's
 // Content-Security-Policy refused (read by trouble()). stop fails at the
@@ -235,12 +233,10 @@ async function run(page, stop, text, steps) {
   for (const [act, added] of steps) {
     await act(page);
     text += added;
-    await waitForTranscript(page, text + PROMPT, LIMIT_MS, stop);
+    await waitForTranscript(page, text + PROMPT, stop);
   }
   return text;
 }
-
-const line = (l, answer) => `C:\\>${l}\n${answer}`;
 
 async function desktop(browser) {
   // A server that refuses HEAD, and holds the emulator's second half
@@ -256,7 +252,7 @@ async function desktop(browser) {
                                          `for the network: nothing more of ${wasm} has come ` +
                                          "for 5 s\\. Check the connection, or try again\\.$"));
     release();
-    await waitForTranscript(page, START + PROMPT, LIMIT_MS, stop);
+    await waitForTranscript(page, START + PROMPT, stop);
     await waitForScreen(page);
     await waitForStatus(page, RUNNING);
     assert.deepStrictEqual(await page.$$eval("#try button", (b) => b.map((e) => e.textContent)),
@@ -291,7 +287,7 @@ async function desktop(browser) {
         await p.keyboard.press("Backspace");
         await p.keyboard.press("Backspace");
         await typeLine(p, "VER");
-      }, line("VER", VER)],
+      }, line("VER", VERSION)],
       // The keypad, whatever DOS's Num Lock.
       [async (p) => {
         await p.keyboard.type("ECHO ");
@@ -323,7 +319,7 @@ async function desktop(browser) {
     // Left alone at the prompt it rests; the next key wakes it.
     await page.focus("#keyboard");
     await waitForStatus(page, /^Resting while idle: the next key, tap or paste wakes DOS\. The shell ended with EXIT and started again\.$/);
-    text = await run(page, stop, text, [[(p) => typeLine(p, "VER"), line("VER", VER)]]);
+    text = await run(page, stop, text, [[(p) => typeLine(p, "VER"), line("VER", VERSION)]]);
     await waitForStatus(page, TYPING);
     await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-desktop.png`) });
 
@@ -392,14 +388,13 @@ async function phone(browser) {
     await page.setViewport({ width: 390, height: 844, hasTouch: true,
                              isMobile: BROWSER === "chromium" });
     await page.goto(url);
-    await waitForTranscript(page, START + PROMPT, LIMIT_MS, stop);
+    await waitForTranscript(page, START + PROMPT, stop);
     const box = await (await page.$("#dos")).boundingBox();
     assert.ok(box.width >= 360, `the DOS screen is ${box.width} px wide`);
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     assert.strictEqual(await focused(page), "keyboard");
     await dispatch(page, "virtual", VIRTUAL);
-    await waitForTranscript(page, START + line("PELTRAX ? F:", "No root assigned\n") + PROMPT,
-                            LIMIT_MS, stop);
+    await waitForTranscript(page, START + line("PELTRAX ? F:", "No root assigned\n") + PROMPT, stop);
     await waitForScreen(page);
     await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-phone.png`),
                             fullPage: true });

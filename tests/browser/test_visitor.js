@@ -18,27 +18,21 @@ const crypto = require("crypto");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { serve, launch, transcript, status, typeLine, waitForAdded, waitForStatus, paste,
-        waitForPromptLine, tryButton, keepSaves, saves } = require("../../tools/browser/browser");
+const { launch } = require("../../tools/browser/launch");
+const { paste, tryButton, typeLine } = require("./support/keys");
+const { keepSaves, saves } = require("./support/saves");
+const { serve } = require("./support/server");
+const { status, waitForStatus } = require("./support/status");
+const { PROMPT, READY, VER, line, listing, transcript, waitForAdded, waitForPromptLine } =
+  require("./support/transcript");
+const { LIMIT_MS } = require("./support/wait");
 
 const [SITE, OUT, BROWSER, ONLY] = process.argv.slice(2);
-const LIMIT_MS = 60000; // for a failure to show, not a budget
-const PROMPT = "C:\\>";
 const CHROMIUM = BROWSER === "chromium";
 const DESKTOP = { width: 1280, height: 720 };
 const PORTRAIT = { width: 390, height: 844, hasTouch: true, isMobile: true };
 const LANDSCAPE = { width: 844, height: 390, hasTouch: true, isMobile: true };
 
-const line = (l, answer) => `${PROMPT}${l}\n${answer}`;
-const VER = "DOSBox version jsdos. Reported DOS version 5.00.\n";
-const LISTED = `NetWare shell 3.26, default drive F:
-A: local
-B: local
-C: local
-F: SYS:LOGIN, root SYS:LOGIN
-Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME SYS:HOME\\GUEST
-        SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED
-`;
 
 // A page of the site at viewport, its usage and the prompt shown, with
 // the page errors it meets; prepare(page) runs before it loads.
@@ -49,16 +43,16 @@ async function open(browser, url, viewport, prepare = async () => {}) {
   await page.setViewport(viewport);
   await prepare(page);
   await page.goto(url);
-  await waitForText(page, (t) => t.includes("Usage : PELTRAX") && t.endsWith("]\n\nC:\\>"),
-                    "the usage text and the prompt");
+  await waitForText(page, READY, "the usage text and the prompt");
   return { page, errors };
 }
 
-// Waits until test (a function, run in the page) holds of the transcript.
-async function waitForText(page, test, what) {
+// Waits until the transcript ends with end.
+async function waitForText(page, end, what) {
   try {
-    await page.waitForFunction(`(${test})(document.getElementById("transcript").textContent)`,
-                               { timeout: LIMIT_MS, polling: 50 });
+    await page.waitForFunction((end) =>
+      document.getElementById("transcript").textContent.endsWith(end),
+    { timeout: LIMIT_MS, polling: 50 }, end);
   } catch (e) {
     throw new Error(`the transcript does not show ${what} (${e.message}):\n` +
                     `${await transcript(page)}\n--- status: ${await status(page)}`);
@@ -67,7 +61,7 @@ async function waitForText(page, test, what) {
 
 // Runs act, then waits until the transcript adds what it should, blank
 // lines aside.
-const step = (page, act, added) => waitForAdded(page, act, added, PROMPT, LIMIT_MS, true);
+const step = (page, act, added) => waitForAdded(page, act, added, true);
 
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 
@@ -219,8 +213,7 @@ async function typingWhileLoading(browser) {
     await typeLine(page, "PELTRAX ? F:");
     await waitForStatus(page, /Typed ahead: 13 keys wait until DOS reads the keyboard\.$/);
     release();
-    await waitForText(page, (t) => t.includes("Usage : PELTRAX") &&
-                                   t.endsWith("C:\\>PELTRAX ? F:\nNo root assigned\nC:\\>"),
+    await waitForText(page, READY + "PELTRAX ? F:\nNo root assigned\n" + PROMPT,
                       "the typed-ahead request answered");
     assert.doesNotMatch(await status(page), /Typed ahead/);
     // Nothing moves when the load ends, and of the load a screen reader
@@ -495,7 +488,7 @@ async function sizes(browser, url) {
       await shot(page, size);
       // NWSIM /LIST's lines too long for the copy go on 8 columns in: the
       // server's directories stand under each other, after "Server: ".
-      await step(page, () => typeLine(page, "NWSIM /LIST"), line("NWSIM /LIST", LISTED));
+      await step(page, () => typeLine(page, "NWSIM /LIST"), line("NWSIM /LIST", listing("SYS:LOGIN, root SYS:LOGIN")));
       const starts = await page.evaluate(() => {
         // The column where each line on the page begins to show text, of
         // the last listing's "Server:" line and the line after it: each
@@ -606,7 +599,6 @@ async function download(browser, url) {
 // loads: each [command, what DOS answers, what the page then says under
 // the text copy, where the command ended with an error of PELTRAX's,
 // and in the status line until the next command].
-const listed = (f) => LISTED.replace("F: SYS:LOGIN, root SYS:LOGIN", `F: ${f}`);
 const MANUAL = execFileSync("unzip", ["-p", path.join(OUT, "dist", "PELTRAX.ZIP"),
                                       "DOC/PELTRAX/PELTRAX.TXT"]).toString().replace(/\r\n/g, "\n");
 const STORY = [
@@ -626,7 +618,7 @@ const STORY = [
   ["NWSIM", "NWSIM installed: NetWare shell 3.26\n"],
   ["LOGIN", "Assign root successfull\nLogin: F:\\ is SYS:PUBLIC\\UTIL.\n"],
   ["TYPE PELTRAX.TXT", MANUAL],
-  ["NWSIM /LIST", listed("SYS:PUBLIC\\UTIL, root SYS:PUBLIC\\UTIL")],
+  ["NWSIM /LIST", listing("SYS:PUBLIC\\UTIL, root SYS:PUBLIC\\UTIL")],
 ];
 // The other errors PELTRAX prints, typed after what makes NWSIM fail.
 const EXPLAINED = [
@@ -708,7 +700,7 @@ async function loadedHidden(browser, url) {
     await page.waitForFunction(() => window.statuses.some(([hidden, text]) =>
       hidden && text.startsWith("Resting")), { timeout: LIMIT_MS, polling: 50 });
     await page.bringToFront();
-    await waitForText(page, (t) => t.endsWith("]\n\nC:\\>"), "the prompt");
+    await waitForText(page, READY, "the prompt");
     await page.focus("#keyboard");
     await step(page, () => typeLine(page, "PELTRAX ? F:"),
                line("PELTRAX ? F:", "No root assigned\n"));
@@ -730,7 +722,7 @@ async function cleanLoad(browser) {
                                               (r.failure() && r.failure().errorText)));
   try {
     await page.goto(url);
-    await waitForText(page, (t) => t.endsWith("]\n\nC:\\>"), "the prompt");
+    await waitForText(page, READY, "the prompt");
     // The service worker, which keeps the site for the next visit, has
     // filled its cache once it controls the page: from what the visit
     // loaded, not by asking again.

@@ -33,12 +33,17 @@ const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
-const { serve, serveByScript, siteName, waitForScreen, launch, transcript, status, keepSaves,
-        saves } = require("../../tools/browser/browser");
+const { launch } = require("../../tools/browser/launch");
+const { serveByScript } = require("../../tools/browser/serve_script");
+const { keepSaves, saves } = require("./support/saves");
+const { waitForScreen } = require("./support/screen");
+const { serve } = require("./support/server");
+const { siteName } = require("./support/site");
+const { status } = require("./support/status");
+const { READY, transcript } = require("./support/transcript");
+const { LIMIT_MS } = require("./support/wait");
 
 const [SITE, BROWSER] = process.argv.slice(2);
-const LIMIT_MS = 60000; // for a failure to show, not a budget
-const READY = "\nC:\\>"; // the prompt after the usage text, where the shell reads
 const CHANGED = "A changed site.\n";
 const ROOT = path.join(__dirname, "..", "..");
 
