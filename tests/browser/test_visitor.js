@@ -3,13 +3,11 @@
 // The browser page as a first-time visitor meets it, in headless
 // chromium or firefox, on a desktop and on a phone:
 //
-//     node test_visitor.js SITE_DIR OUT_DIR chromium|firefox [clean-load]
+//     node test_visitor.js SITE_DIR OUT_DIR chromium|firefox
 //
 // Each case starts from PELTRAX's usage text and the Try list, then
 // compares what each step adds to the transcript (blank lines aside, as
-// shells space their output differently). With clean-load, it checks
-// only that a load has no failed request and fetches no file twice.
-// Screenshots go to OUT_DIR.
+// shells space their output differently). Screenshots go to OUT_DIR.
 "use strict";
 
 const assert = require("assert");
@@ -27,7 +25,7 @@ const { PROMPT, READY, VER, line, listing, transcript, waitForAdded, waitForProm
   require("./support/transcript");
 const { LIMIT_MS } = require("./support/wait");
 
-const [SITE, OUT, BROWSER, ONLY] = process.argv.slice(2);
+const [SITE, OUT, BROWSER] = process.argv.slice(2);
 const CHROMIUM = BROWSER === "chromium";
 const DESKTOP = { width: 1280, height: 720 };
 const PORTRAIT = { width: 390, height: 844, hasTouch: true, isMobile: true };
@@ -713,55 +711,27 @@ async function loadedHidden(browser, url) {
   }
 }
 
-// A load asks for each file once and has no failed request.
-async function cleanLoad(browser) {
-  const { server, url, log } = await serve(SITE, "peltrax");
-  const failed = [];
-  const page = await browser.newPage();
-  page.on("requestfailed", (r) => failed.push(`${r.method()} ${r.url()}: ` +
-                                              (r.failure() && r.failure().errorText)));
-  try {
-    await page.goto(url);
-    await waitForText(page, READY, "the prompt");
-    // The service worker, which keeps the site for the next visit, has
-    // filled its cache once it controls the page: from what the visit
-    // loaded, not by asking again.
-    await page.waitForFunction(() => navigator.serviceWorker.controller,
-                               { timeout: LIMIT_MS, polling: 50 });
-    assert.deepStrictEqual(failed, [], "failed requests");
-    assert.deepStrictEqual(log.served.filter((f, i) => log.served.indexOf(f) !== i), [],
-                           "files asked for twice");
-  } finally {
-    await page.close();
-    server.close();
-  }
-}
-
 async function main() {
   const browser = await launch(BROWSER);
   const { server, url } = await serve(SITE, "peltrax");
   try {
-    if (ONLY === "clean-load") {
-      await cleanLoad(browser);
-    } else {
-      await typingWhileLoading(browser);
-      await desktop(browser, url);
-      await story(browser, url);
-      await download(browser, url);
-      await composition(browser, url);
-      await sizes(browser, url);
-      await loadedHidden(browser, url);
-      // The phone's viewport, as chromium emulates it.
-      if (CHROMIUM) {
-        await portrait(browser, url);
-        await landscape(browser, url);
-      }
+    await typingWhileLoading(browser);
+    await desktop(browser, url);
+    await story(browser, url);
+    await download(browser, url);
+    await composition(browser, url);
+    await sizes(browser, url);
+    await loadedHidden(browser, url);
+    // The phone's viewport, as chromium emulates it.
+    if (CHROMIUM) {
+      await portrait(browser, url);
+      await landscape(browser, url);
     }
   } finally {
     server.close();
     await browser.close();
   }
-  console.log(`visitor's page in ${BROWSER}${ONLY ? " (" + ONLY + ")" : ""}: passed`);
+  console.log(`visitor's page in ${BROWSER}: passed`);
 }
 
 main().catch((e) => {

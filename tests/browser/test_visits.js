@@ -130,6 +130,9 @@ async function returning(browser, changed) {
     await keepSaves(page);
     const answers = new Map();
     page.on("response", (r) => answers.set(new URL(r.url()).pathname, r.headers()));
+    const failed = [];
+    const fails = (r) => failed.push(`${r.method()} ${r.url()}: ${r.failure() && r.failure().errorText}`);
+    page.on("requestfailed", fails);
 
     await page.goto(server.url);
     await usage(page);
@@ -146,11 +149,16 @@ async function returning(browser, changed) {
                             top["x-content-type-options"], wasm["x-content-type-options"]],
                            [meta + "; frame-ancestors 'none'", "no-referrer", "nosniff",
                             "nosniff"]);
-    // The service worker has the site once it controls the page.
+    // The service worker has the site once it controls the page: from
+    // what the visit loaded, not by asking again. Nothing failed, and no
+    // file was asked for twice, looked at (HEAD) or loaded.
     await page.waitForFunction(() => navigator.serviceWorker.controller,
                                { timeout: LIMIT_MS, polling: 50 });
-    const asked = server.requests().filter((r) => r.startsWith("GET "));
-    assert.deepStrictEqual(asked.filter((r, i) => asked.indexOf(r) !== i), [],
+    page.off("requestfailed", fails);
+    assert.deepStrictEqual(failed, [], "failed requests");
+    const asked = server.requests();
+    const paths = asked.map((r) => r.split(" ")[1]);
+    assert.deepStrictEqual(paths.filter((p, i) => paths.indexOf(p) !== i), [],
                            `nothing asked twice: ${asked.join(", ")}`);
     assert.ok(asked.every((r) => r.endsWith(" 200")), asked.join(", "));
     await cachesAre(page, [cacheOf(SITE, server.url)]);

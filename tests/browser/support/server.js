@@ -23,9 +23,8 @@ print(json.dumps({"types": serve.TYPES, "bytes": serve.BYTES, "codings": serve.C
 `, path.join(__dirname, "..", "..", "..", "web")], { encoding: "utf8" }));
 
 // Serves dir under http://127.0.0.1:PORT/PREFIX/ and records what was
-// asked: loaded (site paths fetched whole), served (also those only
-// looked at with HEAD), refused (anything else, answered 404) and
-// coding (the Content-Encoding each site path last went with). A file
+// asked: loaded (site paths fetched whole), refused (anything else,
+// answered 404) and coding (the Content-Encoding each site path last went with). A file
 // goes as its compressed copy, where the site has one, to a browser
 // that accepts it, br first, as scripts/web sends it. Options: hidden,
 // site paths to answer 404, as if missing; head, the status to answer
@@ -47,7 +46,7 @@ function serve(dir, prefix, { hidden = [], head = 200, held = null, cut = [], da
                               garbled = [], failing = [], once = false,
                               damage = (body) => [body.length >> 2, 4096],
                               headers = {}, plain = false, named = false } = {}) {
-  const log = { loaded: [], served: [], refused: [], coding: {} };
+  const log = { loaded: [], refused: [], coding: {} };
   let release;
   let released = new Promise((resolve) => { release = resolve; });
   const faults = (next) => {
@@ -69,7 +68,6 @@ function serve(dir, prefix, { hidden = [], head = 200, held = null, cut = [], da
       res.writeHead(404).end();
       return;
     }
-    log.served.push(rel);
     if (req.method === "HEAD" && head !== 200) {
       res.writeHead(head).end();
       return;
