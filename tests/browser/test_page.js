@@ -7,9 +7,10 @@
 //
 // A desktop session types every PELTRAX request ahead of DOS, then the
 // Try list's requests as a French and a German keyboard send them, and
-// edits, pastes, taps, exits and rests, reading the whole transcript
-// after each; a phone-sized session types through a virtual keyboard,
-// from a server that sends every file as it is. The page must ask for
+// edits, types on the keypad, exits and rests, reading the whole
+// transcript after each, then gives the keyboard back with F10 and
+// goes on with Tab; a phone-sized session types through a virtual
+// keyboard, from a server that sends every file as it is. The page must ask for
 // every file of the site but its texts (licences, notice; the manuals
 // once a key is typed, for DOS's C:), its downloads and the compressed
 // copies, get each copy in its file's stead, ask for nothing else, link
@@ -27,7 +28,7 @@ const fs = require("fs");
 const path = require("path");
 const { launch } = require("../../tools/browser/launch");
 const TEXTS = require("../support/texts");
-const { typeLine, tryButton } = require("./support/keys");
+const { typeLine } = require("./support/keys");
 const { waitForScreen } = require("./support/screen");
 const { serve } = require("./support/server");
 const { siteFiles, siteName } = require("./support/site");
@@ -129,14 +130,17 @@ function layoutEvents(layout, line) {
 }
 
 // What a phone's virtual keyboard sends for text: whole words composed,
-// keys with no code and text in beforeinput or input, and Enter with an
-// empty code.
+// keys with no code and text in beforeinput or input, a character at a
+// time too, and Enter with an empty code or as a line break
+// (insertLineBreak, with no key).
 const VIRTUAL = [
   ["composed", "PELTRAX"],
   ["beforeinput", " "],
   ["unidentified", "?"],
   ["input", " F:"],
   ["enter", ""],
+  ...[..."PELTRAX F:=SYS:LOGIN"].map((ch) => ["beforeinput", ch]),
+  ["linebreak", ""],
 ];
 
 // Dispatches the events in the page on its textarea, as a keyboard or
@@ -152,16 +156,6 @@ function dispatch(page, kind, list) {
     for (const item of list) {
       if (kind === "keys") {
         if (!key(item) && !/^(Shift|Control|Alt|AltGraph)$/.test(item.key)) left.push(item.key);
-      } else if (kind === "paste") {
-        const data = new DataTransfer();
-        data.setData("text/plain", item);
-        // Firefox gives a script's paste event no text: the browser
-        // then puts it in the textarea.
-        if (!fire(new ClipboardEvent("paste", { bubbles: true, cancelable: true,
-                                               clipboardData: data }))) {
-          target.value += item;
-          fire(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
-        }
       } else {
         const [how, text] = item;
         if (how === "composed") {
@@ -174,9 +168,11 @@ function dispatch(page, kind, list) {
           key({ key: "Enter", code: "" });
         } else {
           if (how === "unidentified") key({ key: "Unidentified", code: "" });
-          const init = { bubbles: true, cancelable: true, inputType: "insertText", data: text };
+          const init = how === "linebreak"
+            ? { bubbles: true, cancelable: true, inputType: "insertLineBreak", data: null }
+            : { bubbles: true, cancelable: true, inputType: "insertText", data: text };
           if (how !== "input" && fire(new InputEvent("beforeinput", init))) continue;
-          target.value += text;
+          target.value += how === "linebreak" ? "\n" : text;
           fire(new InputEvent("input", init));
         }
       }
@@ -296,21 +292,8 @@ async function desktop(browser) {
                                    ["/", "NumpadDivide"], ["Enter", "NumpadEnter"]]
           .map(([key, code]) => ({ key, code })));
       }, line("ECHO 1.2-+*/", "1.2-+*/\n\n")],
-      // Ctrl+V is left to the browser, whose paste types each line.
-      [async (p) => {
-        assert.deepStrictEqual(await dispatch(p, "keys", [{ key: "v", code: "KeyV", ctrlKey: true },
-                                                          { key: "Insert", code: "Insert", shiftKey: true }]),
-                               ["v", "Insert"]);
-        await dispatch(p, "paste", ["PELTRAX F:=SYS:PUBLIC\r\nPELTRAX -DEL F:\n"]);
-      }, line("PELTRAX F:=SYS:PUBLIC", "Assign root successfull\n\n") +
-         line("PELTRAX -DEL F:", "Delete root successfull\n\n")],
-      [async (p) => (await tryButton(p, "PELTRAX ? F:")).click(),
-       line("PELTRAX ? F:", "No root assigned\n")],
       // EXIT ends the shell, and the autoexec starts another.
-      [async (p) => {
-        await p.click("#dos");
-        await typeLine(p, "EXIT");
-      }, line("EXIT", "\n\n\n" + SHELL)],
+      [(p) => typeLine(p, "EXIT"), line("EXIT", "\n\n\n" + SHELL)],
     ]);
     assert.strictEqual(await page.$eval("#dos", (e) => e.dataset.bells),
                        String(1 + 2 * BELLS_TRIED), "a flash for every bell");
@@ -323,12 +306,20 @@ async function desktop(browser) {
     await waitForStatus(page, TYPING);
     await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-desktop.png`) });
 
-    // Tab stays DOS's; F10 gives the keyboard back.
+    // Tab stays DOS's; F10 gives the keyboard back, and Tab goes on from
+    // the DOS screen, to the Try list, and Shift+Tab back to the screen.
     await page.keyboard.press("Tab");
     assert.strictEqual(await focused(page), "keyboard");
     await page.keyboard.press("F10");
     assert.notStrictEqual(await focused(page), "keyboard");
     await waitForStatus(page, RUNNING);
+    await page.keyboard.press("Tab");
+    assert.strictEqual(await page.evaluate(() => document.activeElement.textContent), TRY[0],
+                       "Tab after F10");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    assert.strictEqual(await focused(page), "keyboard", "Shift+Tab back to the screen");
 
     assert.deepStrictEqual(await trouble(), []);
     // The texts (the licences and the notice) and PELTRAX's source are
@@ -379,7 +370,8 @@ async function desktop(browser) {
   }
 }
 
-// A phone: a tap on the screen, then a virtual keyboard's text and Enter.
+// A phone: a tap on the screen, then a virtual keyboard's text and Enter,
+// and a line ended as a line break.
 // Its server sends the files as they are, as any static host can.
 async function phone(browser) {
   const { server, url, log } = await serve(SITE, "peltrax", { plain: true });
@@ -394,7 +386,9 @@ async function phone(browser) {
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     assert.strictEqual(await focused(page), "keyboard");
     await dispatch(page, "virtual", VIRTUAL);
-    await waitForTranscript(page, START + line("PELTRAX ? F:", "No root assigned\n") + PROMPT, stop);
+    await waitForTranscript(page, START + line("PELTRAX ? F:", "No root assigned\n") +
+                            line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n\n") + PROMPT,
+                            stop);
     await waitForScreen(page);
     await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-phone.png`),
                             fullPage: true });

@@ -28,8 +28,6 @@ const { LIMIT_MS } = require("./support/wait");
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
 const CHROMIUM = BROWSER === "chromium";
 const DESKTOP = { width: 1280, height: 720 };
-const PORTRAIT = { width: 390, height: 844, hasTouch: true, isMobile: true };
-const LANDSCAPE = { width: 844, height: 390, hasTouch: true, isMobile: true };
 
 
 // A page of the site at viewport, its usage and the prompt shown, with
@@ -62,19 +60,6 @@ async function waitForText(page, end, what) {
 const step = (page, act, added) => waitForAdded(page, act, added, true);
 
 const focused = (page) => page.evaluate(() => document.activeElement.id);
-
-// Text as a phone's keyboard sends it: beforeinput events, a line end
-// as insertLineBreak, each left to the browser if the page takes none.
-const virtualType = (page, text) => page.evaluate((text) => {
-  const target = document.getElementById("keyboard");
-  for (const ch of text) {
-    const init = { bubbles: true, cancelable: true, data: ch === "\n" ? null : ch,
-                   inputType: ch === "\n" ? "insertLineBreak" : "insertText" };
-    if (!target.dispatchEvent(new InputEvent("beforeinput", init))) continue;
-    target.value += ch;
-    target.dispatchEvent(new InputEvent("input", init));
-  }
-}, text);
 
 // A tap on the key row's button labelled label.
 async function tapKey(page, label) {
@@ -226,8 +211,10 @@ async function typingWhileLoading(browser) {
 }
 
 // The first view on a desktop: what PELTRAX is, the DOS screen and the
-// Try list in view. A Try button leaves the keyboard with DOS: the next
-// keys, Space and Enter among them, go to DOS.
+// Try list in view; what DOS writes in a live region, and the DOS
+// screen's input as a screen reader meets it; the prompt line as
+// typed; pastes, and text pasted from elsewhere; full screen, and F10
+// in it.
 async function desktop(browser, url) {
   const { page, errors } = await open(browser, url, DESKTOP);
   try {
@@ -237,9 +224,7 @@ async function desktop(browser, url) {
     assert.ok(await inView(page, "#dos"), "the DOS screen is in view");
     assert.ok(await inView(page, "#try button"), "the Try list is in view");
     assert.match(await page.$eval("#machine", (e) => e.innerText), /F10/);
-    await step(page, async () => (await tryButton(page, "PELTRAX ? F:")).click(),
-               line("PELTRAX ? F:", "No root assigned\n"));
-    assert.strictEqual(await focused(page), "keyboard");
+    await page.click("#dos");
     await step(page, () => typeLine(page, "PELTRAX F:=SYS:LOGIN"),
                line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
     await shot(page, "desktop");
@@ -251,16 +236,6 @@ async function desktop(browser, url) {
     // As a screen reader meets the DOS screen's input: its name, and a
     // description that says how to leave it.
     await listen(page);
-    // F10 gives the keyboard back: Tab goes on from the DOS screen, to
-    // the Try list, and Shift+Tab back to the screen.
-    await page.keyboard.press("F10");
-    await page.keyboard.press("Tab");
-    assert.strictEqual(await page.evaluate(() => document.activeElement.textContent),
-                       "PELTRAX F:=SYS:HOME\\GUEST", "Tab after F10");
-    await page.keyboard.down("Shift");
-    await page.keyboard.press("Tab");
-    await page.keyboard.up("Shift");
-    assert.strictEqual(await focused(page), "keyboard", "Shift+Tab back to the screen");
 
     // The prompt line holds what is typed, as DOS shows it, with no
     // blanks at its end; the arrow up recalls the last line.
@@ -276,9 +251,17 @@ async function desktop(browser, url) {
                line("PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"));
     assert.doesNotMatch(await transcript(page), / \n/, "no line ends in a blank");
 
-    // Pasted from a web page or a chat: Unicode spaces are spaces and
-    // curly quotes straight; a character with no key is named.
-    await step(page, () => paste(page, "PELTRAX\u00a0-DEL\u202fF:\r\n"),
+    // Ctrl+V and Shift+Insert are left to the browser, whose paste types
+    // each line, whatever its line end. Pasted from a web page or a
+    // chat: Unicode spaces are spaces and curly quotes straight; a
+    // character with no key is named.
+    assert.deepStrictEqual(await page.evaluate(() => [
+      { key: "v", code: "KeyV", ctrlKey: true }, { key: "Insert", code: "Insert", shiftKey: true },
+    ].filter((init) => document.getElementById("keyboard").dispatchEvent(
+      new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...init })))
+      .map((init) => init.key)), ["v", "Insert"], "the keys left to the browser");
+    await step(page, () => paste(page, "PELTRAX F:=SYS:PUBLIC\r\nPELTRAX\u00a0-DEL\u202fF:\n"),
+               line("PELTRAX F:=SYS:PUBLIC", "Assign root successfull\n") +
                line("PELTRAX -DEL F:", "Delete root successfull\n"));
     await step(page, () => paste(page, "ECHO \u2018x\u2019\u2007\u201cy\u201d\n"),
                line("ECHO 'x' \"y\"", "'x' \"y\"\n"));
@@ -305,12 +288,6 @@ async function desktop(browser, url) {
     await waitForPromptLine(page, PROMPT);
     await page.keyboard.press("Enter");
     await waitForStatus(page, /^Running: the DOS screen has the keyboard \(F10 gives it back\)\.$/);
-
-    // EXIT ends the shell, and the status says that another started.
-    await page.keyboard.type("EXIT");
-    await page.keyboard.press("Enter");
-    await waitForStatus(page, / The shell ended with EXIT and started again\.$/);
-    await waitForPromptLine(page, PROMPT);
 
     // Full screen, and back, the keyboard still DOS's.
     await page.click("#full");
@@ -375,54 +352,59 @@ async function composition(browser, url) {
   }
 }
 
-// A phone held upright: the first view holds the DOS screen and, under
-// it, the text copy that reads it out, the Try list comes at the next
-// scroll, every control is big enough for a finger, the help speaks of
-// no Tab or F10, an answer is readable in view with no sideways scroll,
-// and the key row types with the keyboard kept.
-async function portrait(browser, url) {
-  const { page, errors } = await open(browser, url, PORTRAIT);
-  try {
-    assert.ok(await inView(page, "#dos"), "the DOS screen is in view");
-    assert.ok(await inView(page, "#copy-heading"), "the text copy is in view");
-    const tried = await page.$eval("#try button", (b) => b.getBoundingClientRect().top);
-    assert.ok(tried < 2 * PORTRAIT.height, `the Try list at the next scroll: ${tried}`);
-    assert.deepStrictEqual(await smallControls(page, 44), [], "controls under 44 x 44 px");
-    assert.doesNotMatch(await page.$eval("body", (e) => e.innerText), /F10|Tab goes/);
-    // The key row's keys, each one DOS's shell acts on (it takes Ctrl+C
-    // for a character, so that is none of them).
-    assert.deepStrictEqual(await page.$$eval("#keyrow button", (bs) => bs.map((b) => b.textContent)),
-                           ["\\", ":", "Esc", "Tab", "\u2191", "F3"]);
-    const box = await (await page.$("#dos")).boundingBox();
-    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-    assert.strictEqual(await focused(page), "keyboard");
-    await step(page, () => virtualType(page, "PELTRAX F:=SYS:LOGIN\n"),
-               line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
-    await assertReadable(page, "Assign root successfull");
+// A phone held upright, as chromium emulates one: the first view holds
+// the DOS screen and, under it, the text copy that reads it out, the
+// Try list comes at the next scroll, every control is big enough for a
+// finger, the help speaks of no Tab or F10, the key row holds the keys
+// DOS's shell acts on, and a tap on the screen gives it the keyboard.
+async function upright(page, height) {
+  assert.ok(await inView(page, "#dos"), "the DOS screen is in view");
+  assert.ok(await inView(page, "#copy-heading"), "the text copy is in view");
+  const tried = await page.$eval("#try button", (b) => b.getBoundingClientRect().top);
+  assert.ok(tried < 2 * height, `the Try list at the next scroll: ${tried}`);
+  assert.deepStrictEqual(await smallControls(page, 44), [], "controls under 44 x 44 px");
+  assert.doesNotMatch(await page.$eval("body", (e) => e.innerText), /F10|Tab goes/);
+  // The key row's keys, each one DOS's shell acts on (it takes Ctrl+C
+  // for a character, so that is none of them).
+  assert.deepStrictEqual(await page.$$eval("#keyrow button", (bs) => bs.map((b) => b.textContent)),
+                         ["\\", ":", "Esc", "Tab", "\u2191", "F3"]);
+  const box = await (await page.$("#dos")).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  assert.strictEqual(await focused(page), "keyboard");
+}
 
-    for (const [key, prompt] of [["\\", "C:\\>\\"], [":", "C:\\>\\:"]]) {
-      await tapKey(page, key);
-      await waitForPromptLine(page, prompt);
-      assert.strictEqual(await focused(page), "keyboard", `the focus after ${key}`);
-    }
-    await page.keyboard.press("Backspace");
-    await page.keyboard.press("Backspace");
-    await waitForPromptLine(page, PROMPT);
-    await tapKey(page, "\u2191");
-    await waitForPromptLine(page, "C:\\>PELTRAX F:=SYS:LOGIN");
-    await step(page, () => page.keyboard.press("Enter"),
-               line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
-    const button = await tryButton(page, "PELTRAX ? F:");
-    await button.scrollIntoView();
-    const t = await button.boundingBox();
-    await step(page, () => page.touchscreen.tap(t.x + t.width / 2, t.y + t.height / 2),
-               line("PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"));
-    assert.strictEqual(await focused(page), "keyboard", "the focus after a Try button");
-    await shot(page, "portrait");
-    assert.deepStrictEqual(errors, []);
-  } finally {
-    await page.close();
+// Then, after PELTRAX F:=SYS:LOGIN: the key row types with the keyboard
+// kept, its arrow up recalls the line, and a Try button tapped runs its
+// command and leaves the keyboard with DOS.
+async function keyRow(page) {
+  for (const [key, prompt] of [["\\", "C:\\>\\"], [":", "C:\\>\\:"]]) {
+    await tapKey(page, key);
+    await waitForPromptLine(page, prompt);
+    assert.strictEqual(await focused(page), "keyboard", `the focus after ${key}`);
   }
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Backspace");
+  await waitForPromptLine(page, PROMPT);
+  await tapKey(page, "\u2191");
+  await waitForPromptLine(page, "C:\\>PELTRAX F:=SYS:LOGIN");
+  await step(page, () => page.keyboard.press("Enter"),
+             line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
+  const button = await tryButton(page, "PELTRAX ? F:");
+  await button.scrollIntoView();
+  const t = await button.boundingBox();
+  await step(page, () => page.touchscreen.tap(t.x + t.width / 2, t.y + t.height / 2),
+             line("PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"));
+  assert.strictEqual(await focused(page), "keyboard", "the focus after a Try button");
+}
+
+// A phone held sideways, as chromium emulates one: the DOS screen takes
+// the height, every control is big enough for a finger, and a click on
+// the screen gives it the keyboard.
+async function sideways(page, height) {
+  const screen = await (await page.$("#screen")).boundingBox();
+  assert.ok(screen.height >= 0.85 * height, `the DOS screen is ${screen.height} px high`);
+  assert.deepStrictEqual(await smallControls(page, 44), [], "controls under 44 x 44 px");
+  await page.click("#dos");
 }
 
 // The sizes visitors bring: desktops, and phones held upright and
@@ -437,6 +419,10 @@ async function portrait(browser, url) {
 // next scroll.
 const SIZES = [[1280, 720], [1366, 768], [1920, 1080], [360, 640], [640, 360], [667, 375],
                [390, 844], [844, 390]];
+// What a phone of a size checks besides, as chromium emulates it: its
+// first view and how the screen gets the keyboard, and what it does
+// after the first answer.
+const PHONES = { "390x844": [upright, keyRow], "844x390": [sideways, null] };
 
 // Where the page's parts are in the first view, and what would make a
 // line of text end in a lone punctuation mark.
@@ -474,7 +460,9 @@ async function sizes(browser, url) {
         assert.ok(seen.tried < 2 * seen.height && seen.copy < 2 * seen.height,
                   `the Try list and the copy at the next scroll: ${where}`);
       }
-      await page.focus("#keyboard");
+      const [first, after] = (phone && PHONES[size]) || [];
+      if (first) await first(page, height);
+      else await page.focus("#keyboard");
       await step(page, () => typeLine(page, "PELTRAX F:=SYS:LOGIN"),
                  line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
       await assertReadable(page, "Assign root successfull", `${width}x${height}`);
@@ -484,9 +472,11 @@ async function sizes(browser, url) {
         assert.strictEqual(row, 1, `${width}x${height}: the key row in one line`);
       }
       await shot(page, size);
+      if (after) await after(page);
       // NWSIM /LIST's lines too long for the copy go on 8 columns in: the
       // server's directories stand under each other, after "Server: ".
-      await step(page, () => typeLine(page, "NWSIM /LIST"), line("NWSIM /LIST", listing("SYS:LOGIN, root SYS:LOGIN")));
+      await step(page, () => typeLine(page, "NWSIM /LIST"),
+                 line("NWSIM /LIST", listing("SYS:LOGIN, root SYS:LOGIN")));
       const starts = await page.evaluate(() => {
         // The column where each line on the page begins to show text, of
         // the last listing's "Server:" line and the line after it: each
@@ -521,22 +511,6 @@ async function sizes(browser, url) {
     } finally {
       await page.close();
     }
-  }
-}
-
-// A phone held sideways: the DOS screen takes the height.
-async function landscape(browser, url) {
-  const { page, errors } = await open(browser, url, LANDSCAPE);
-  try {
-    const { height } = await (await page.$("#screen")).boundingBox();
-    assert.ok(height >= 0.85 * LANDSCAPE.height, `the DOS screen is ${height} px high`);
-    assert.deepStrictEqual(await smallControls(page, 44), [], "controls under 44 x 44 px");
-    await page.click("#dos");
-    await step(page, () => typeLine(page, "PELTRAX ? F:"), line("PELTRAX ? F:", "No root assigned\n"));
-    await shot(page, "landscape");
-    assert.deepStrictEqual(errors, []);
-  } finally {
-    await page.close();
   }
 }
 
@@ -643,16 +617,20 @@ const explains = (page, command, said, explained) => page.waitForFunction((said,
   (m) => m.textContent.replace(/\s+/g, " ")))}, not ${JSON.stringify(said)}; the status ` +
   `${JSON.stringify(await status(page))} (${e.message})`));
 
+// Each Try button in order, its answer and what the page explains, the
+// keyboard left with DOS; then the other errors, typed.
 async function story(browser, url) {
   const { page, errors } = await open(browser, url, DESKTOP);
   try {
     let said = await page.$eval("#meaning", (e) => e.textContent.replace(/\s+/g, " "));
     for (const [command, answer, explained] of STORY) {
       await step(page, async () => (await tryButton(page, command)).click(), line(command, answer));
+      assert.strictEqual(await focused(page), "keyboard", `the focus after ${command}`);
       said = explained || said;
       await explains(page, command, said, explained);
     }
-    await page.focus("#keyboard");
+    // A Try button leaves the keyboard with DOS: the next keys, Space and
+    // Enter among them, go to DOS.
     for (const [before, command, answer, explained] of EXPLAINED) {
       for (const l of before) await step(page, () => typeLine(page, l), line(l, ""));
       await step(page, () => typeLine(page, command), line(command, answer));
@@ -722,11 +700,6 @@ async function main() {
     await composition(browser, url);
     await sizes(browser, url);
     await loadedHidden(browser, url);
-    // The phone's viewport, as chromium emulates it.
-    if (CHROMIUM) {
-      await portrait(browser, url);
-      await landscape(browser, url);
-    }
   } finally {
     server.close();
     await browser.close();

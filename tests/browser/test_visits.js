@@ -131,7 +131,8 @@ async function returning(browser, changed) {
     const answers = new Map();
     page.on("response", (r) => answers.set(new URL(r.url()).pathname, r.headers()));
     const failed = [];
-    const fails = (r) => failed.push(`${r.method()} ${r.url()}: ${r.failure() && r.failure().errorText}`);
+    const fails = (r) => failed.push(`${r.method()} ${r.url()}: ` +
+                                     (r.failure() && r.failure().errorText));
     page.on("requestfailed", fails);
 
     await page.goto(server.url);
