@@ -24,7 +24,7 @@ const os = require("os");
 const path = require("path");
 const { launch } = require("../../tools/browser/launch");
 const { typeLine, paste, tryButton } = require("./support/keys");
-const { keepSaves, saves } = require("./support/saves");
+const { keepSaves, saves, sha256 } = require("./support/saves");
 const { serve } = require("./support/server");
 const { status } = require("./support/status");
 const { PROMPT, READY, line, transcript, waitForAdded, waitForPromptLine } =
@@ -34,7 +34,6 @@ const { LIMIT_MS } = require("./support/wait");
 const [SITE, BROWSER] = process.argv.slice(2);
 const FILE_MAX = 1048576; // what a file of the visitor's may hold
 const RESCAN = line("RESCAN", "Drive cache cleared.\n");
-const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex");
 const dos = (text) => Buffer.from(text.replace(/\n/g, "\r\n"), "latin1");
 
 // C:'s list as the page shows it, as the build made it, then with more

@@ -28,11 +28,11 @@ const fs = require("fs");
 const path = require("path");
 const { launch } = require("../../tools/browser/launch");
 const TEXTS = require("../support/texts");
-const { typeLine } = require("./support/keys");
+const { focused, typeLine } = require("./support/keys");
 const { waitForScreen } = require("./support/screen");
 const { serve } = require("./support/server");
 const { siteFiles, siteName } = require("./support/site");
-const { status, waitForStatus } = require("./support/status");
+const { RUNNING, TYPING, status, waitForStatus } = require("./support/status");
 const { PROMPT, VER, line, listing, waitForTranscript } = require("./support/transcript");
 
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
@@ -218,10 +218,6 @@ async function watch(browser, site, expected = /^$/) {
   });
   return { page, trouble, stop };
 }
-
-const focused = (page) => page.evaluate(() => document.activeElement.id);
-const RUNNING = /^Running: tap or click the screen to type\.$/;
-const TYPING = /^Running: the DOS screen has the keyboard \(F10 gives it back\)\.$/;
 
 // Runs steps, each [what it does (a function of the page), what the
 // transcript then adds], waiting for the whole transcript after each.

@@ -12,15 +12,14 @@
 
 const assert = require("assert");
 const { execFileSync } = require("child_process");
-const crypto = require("crypto");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { launch } = require("../../tools/browser/launch");
-const { paste, tryButton, typeLine } = require("./support/keys");
-const { keepSaves, saves } = require("./support/saves");
+const { focused, paste, tryButton, typeLine } = require("./support/keys");
+const { keepSaves, saves, sha256 } = require("./support/saves");
 const { serve } = require("./support/server");
-const { status, waitForStatus } = require("./support/status");
+const { TYPING, status, waitForStatus } = require("./support/status");
 const { PROMPT, READY, VER, line, listing, transcript, waitForAdded, waitForPromptLine } =
   require("./support/transcript");
 const { LIMIT_MS } = require("./support/wait");
@@ -59,7 +58,6 @@ async function waitForText(page, end, what) {
 // lines aside.
 const step = (page, act, added) => waitForAdded(page, act, added, true);
 
-const focused = (page) => page.evaluate(() => document.activeElement.id);
 
 // A tap on the key row's button labelled label.
 async function tapKey(page, label) {
@@ -203,7 +201,7 @@ async function typingWhileLoading(browser) {
     // hears only that DOS runs.
     assert.strictEqual(await full(), loading, "where Full screen stands");
     assert.deepStrictEqual(await page.evaluate(() => window.spoken),
-                           ["Running: the DOS screen has the keyboard (F10 gives it back)."]);
+                           [TYPING]);
   } finally {
     await page.close();
     server.close();
@@ -272,7 +270,7 @@ async function desktop(browser, url) {
     await waitForStatus(page, / Not typed, as no key of DOS's US keyboard makes it: "é" \(U\+00E9\), U\+200B, "€" \(U\+20AC\)\.$/);
     await waitForPromptLine(page, PROMPT);
     await page.keyboard.press("Enter");
-    await waitForStatus(page, /^Running: the DOS screen has the keyboard \(F10 gives it back\)\.$/);
+    await waitForStatus(page, TYPING);
     await waitForPromptLine(page, PROMPT);
     // Two notes at once, a line refused and a character not typed, are
     // both spoken: pasted while the shell reads its line (DOS rests once
@@ -287,7 +285,7 @@ async function desktop(browser, url) {
       "#said", (r) => r.textContent))} (${e.message})`));
     await waitForPromptLine(page, PROMPT);
     await page.keyboard.press("Enter");
-    await waitForStatus(page, /^Running: the DOS screen has the keyboard \(F10 gives it back\)\.$/);
+    await waitForStatus(page, TYPING);
 
     // Full screen, and back, the keyboard still DOS's.
     await page.click("#full");
@@ -541,7 +539,6 @@ function downloads() {
 // hands them to the browser to save.
 async function download(browser, url) {
   const { page } = await open(browser, url, DESKTOP, keepSaves);
-  const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex");
   try {
     const saved = [];
     for (const [href, says, bytes] of downloads()) {

@@ -28,14 +28,13 @@
 
 const assert = require("assert");
 const { execFileSync, spawn } = require("child_process");
-const crypto = require("crypto");
 const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
 const { launch } = require("../../tools/browser/launch");
 const { serveByScript } = require("../../tools/browser/serve_script");
-const { keepSaves, saves } = require("./support/saves");
+const { keepSaves, saves, sha256 } = require("./support/saves");
 const { waitForScreen } = require("./support/screen");
 const { serve } = require("./support/server");
 const { siteName } = require("./support/site");
@@ -201,7 +200,7 @@ async function returning(browser, changed) {
     await page.click('a[href="PELTRAX.ZIP"]');
     await page.waitForFunction(() => window.saved.length === 1, { timeout: LIMIT_MS });
     assert.deepStrictEqual(await saves(page), [{ name: "PELTRAX.ZIP", size: zip.length,
-      sha256: crypto.createHash("sha256").update(zip).digest("hex") }]);
+      sha256: sha256(zip) }]);
     await page.click('a[href="peltrax.img"]');
     const unkept = "peltrax.img did not download: it needs the network, which does not answer " +
                    "(a download is kept for offline use once it has come).";

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: Copyright (c) 2026 The PELTRAX developers
 // SPDX-License-Identifier: MIT
 // What a visitor sends DOS, as the browser tests send it: a line typed
-// and Enter, a paste, and the Try list's buttons.
+// and Enter, a paste, and the Try list's buttons; and where the keys
+// go.
 "use strict";
 
 const assert = require("assert");
@@ -35,4 +36,8 @@ async function tryButton(page, command) {
   return button;
 }
 
-module.exports = { typeLine, paste, tryButton };
+// The id of the element that has the focus ("keyboard": the DOS
+// screen's).
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+
+module.exports = { focused, typeLine, paste, tryButton };

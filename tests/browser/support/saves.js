@@ -4,6 +4,11 @@
 // for the browser tests to read.
 "use strict";
 
+const crypto = require("crypto");
+
+// The digest a save is kept with, of bytes.
+const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex");
+
 // Files the page hands to the browser to save (a link to a blob:
 // address, with download, clicked) are kept in the page instead, each as
 // { name, size, sha256 }, which saves() gives; set before the page loads.
@@ -30,4 +35,4 @@ const keepSaves = (page) => page.evaluateOnNewDocument(() => {
 });
 const saves = (page) => page.evaluate(() => Promise.all(window.saved));
 
-module.exports = { keepSaves, saves };
+module.exports = { keepSaves, saves, sha256 };
