@@ -32,7 +32,8 @@ const { focused, typeLine } = require("./support/keys");
 const { waitForScreen } = require("./support/screen");
 const { serve } = require("./support/server");
 const { siteFiles, siteName } = require("./support/site");
-const { RUNNING, TYPING, status, waitForStatus } = require("./support/status");
+const { RUNNING, TYPING, keepStatuses, status, statuses, waitForStatus, waitForStatusShown } =
+  require("./support/status");
 const { PROMPT, VER, line, listing, waitForTranscript } = require("./support/transcript");
 
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
@@ -190,6 +191,7 @@ function dispatch(page, kind, list) {
 async function watch(browser, site, expected = /^$/) {
   const page = await browser.newPage();
   const found = [];
+  await keepStatuses(page);
   await page.evaluateOnNewDocument(() => {
     window.refused = [];
     document.addEventListener("securitypolicyviolation", (e) =>
@@ -246,7 +248,7 @@ async function desktop(browser) {
     release();
     await waitForTranscript(page, START + PROMPT, stop);
     await waitForScreen(page);
-    await waitForStatus(page, RUNNING);
+    await waitForStatusShown(page, RUNNING);
     assert.deepStrictEqual(await page.$$eval("#try button", (b) => b.map((e) => e.textContent)),
                            TRY);
     // The style sheet served without its comments and blanks is the
@@ -261,8 +263,9 @@ async function desktop(browser) {
     }, source);
     assert.ok(served.length > 20, `the served style sheet: ${served.length} rules`);
     assert.deepStrictEqual(served, parsed, "the served style sheet's rules");
+    let from = (await statuses(page)).length;
     await page.click("#dos");
-    await waitForStatus(page, TYPING);
+    await waitForStatusShown(page, TYPING, from);
 
     let text = await run(page, stop, START, [
       // Every request typed at once: the page keeps the keys until DOS
@@ -298,17 +301,23 @@ async function desktop(browser) {
     // Left alone at the prompt it rests; the next key wakes it.
     await page.focus("#keyboard");
     await waitForStatus(page, /^Resting while idle: the next key, tap or paste wakes DOS\. The shell ended with EXIT and started again\.$/);
+    from = (await statuses(page)).length;
     text = await run(page, stop, text, [[(p) => typeLine(p, "VER"), line("VER", VERSION)]]);
-    await waitForStatus(page, TYPING);
+    await waitForStatusShown(page, TYPING, from);
     await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-desktop.png`) });
 
     // Tab stays DOS's; F10 gives the keyboard back, and Tab goes on from
     // the DOS screen, to the Try list, and Shift+Tab back to the screen.
+    // F10 comes right after a Tab that DOS completes a name for: a DOS at
+    // rest, a second after the screen last changed, would say so instead
+    // of who has the keyboard.
     await page.keyboard.press("Tab");
     assert.strictEqual(await focused(page), "keyboard");
+    from = (await statuses(page)).length;
+    await page.keyboard.press("Tab");
     await page.keyboard.press("F10");
     assert.notStrictEqual(await focused(page), "keyboard");
-    await waitForStatus(page, RUNNING);
+    await waitForStatusShown(page, RUNNING, from);
     await page.keyboard.press("Tab");
     assert.strictEqual(await page.evaluate(() => document.activeElement.textContent), TRY[0],
                        "Tab after F10");

@@ -19,7 +19,8 @@ const { launch } = require("../../tools/browser/launch");
 const { focused, paste, tryButton, typeLine } = require("./support/keys");
 const { keepSaves, saves, sha256 } = require("./support/saves");
 const { serve } = require("./support/server");
-const { TYPING, status, waitForStatus } = require("./support/status");
+const { TYPING, keepStatuses, status, statuses, waitForStatus, waitForStatusShown } =
+  require("./support/status");
 const { PROMPT, READY, VER, line, listing, transcript, waitForAdded, waitForPromptLine } =
   require("./support/transcript");
 const { LIMIT_MS } = require("./support/wait");
@@ -36,6 +37,7 @@ async function open(browser, url, viewport, prepare = async () => {}) {
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   await page.setViewport(viewport);
+  await keepStatuses(page);
   await prepare(page);
   await page.goto(url);
   await waitForText(page, READY, "the usage text and the prompt");
@@ -58,6 +60,17 @@ async function waitForText(page, end, what) {
 // lines aside.
 const step = (page, act, added) => waitForAdded(page, act, added, true);
 
+
+// Enter on an empty line, and DOS's prompt written again below it.
+async function emptyLine(page) {
+  const rows = (await transcript(page)).split("\n").length;
+  await page.keyboard.press("Enter");
+  await page.waitForFunction((rows, prompt) => {
+    const t = document.getElementById("transcript").textContent;
+    return t.split("\n").length > rows && t.endsWith("\n" + prompt);
+  }, { timeout: LIMIT_MS, polling: 50 }, rows, PROMPT).catch(async (e) =>
+    assert.fail(`no prompt after Enter (${e.message}): ${await transcript(page)}`));
+}
 
 // A tap on the key row's button labelled label.
 async function tapKey(page, label) {
@@ -269,9 +282,9 @@ async function desktop(browser, url) {
     await page.keyboard.type("\u20ac");
     await waitForStatus(page, / Not typed, as no key of DOS's US keyboard makes it: "é" \(U\+00E9\), U\+200B, "€" \(U\+20AC\)\.$/);
     await waitForPromptLine(page, PROMPT);
-    await page.keyboard.press("Enter");
-    await waitForStatus(page, TYPING);
-    await waitForPromptLine(page, PROMPT);
+    let from = (await statuses(page)).length;
+    await emptyLine(page);
+    await waitForStatusShown(page, TYPING, from);
     // Two notes at once, a line refused and a character not typed, are
     // both spoken: pasted while the shell reads its line (DOS rests once
     // it does, with nothing to type), the line is refused as it is
@@ -284,8 +297,11 @@ async function desktop(browser, url) {
     notes).catch(async (e) => assert.fail(`the status speaks ${JSON.stringify(await page.$eval(
       "#said", (r) => r.textContent))} (${e.message})`));
     await waitForPromptLine(page, PROMPT);
-    await page.keyboard.press("Enter");
-    await waitForStatus(page, TYPING);
+    from = (await statuses(page)).length;
+    // DOS's answer written first: as it writes, the page brings the
+    // screen into view, which would move the button under the click.
+    await emptyLine(page);
+    await waitForStatusShown(page, TYPING, from);
 
     // Full screen, and back, the keyboard still DOS's.
     await page.click("#full");
@@ -660,14 +676,7 @@ async function loadedHidden(browser, url) {
   const front = await browser.newPage();
   try {
     await page.setViewport(DESKTOP);
-    await page.evaluateOnNewDocument(() => {
-      window.statuses = [];
-      document.addEventListener("DOMContentLoaded", () => {
-        const line = document.getElementById("status");
-        new MutationObserver(() => window.statuses.push([document.hidden, line.textContent]))
-          .observe(line, { subtree: true, childList: true, characterData: true });
-      });
-    });
+    await keepStatuses(page);
     await front.bringToFront();
     await page.goto(url);
     await page.waitForFunction(() => window.statuses.some(([hidden, text]) =>
@@ -677,7 +686,7 @@ async function loadedHidden(browser, url) {
     await page.focus("#keyboard");
     await step(page, () => typeLine(page, "PELTRAX ? F:"),
                line("PELTRAX ? F:", "No root assigned\n"));
-    const said = await page.evaluate(() => window.statuses);
+    const said = await statuses(page);
     assert.deepStrictEqual(said.filter(([hidden, text]) => hidden && text.startsWith("Running")),
                            [], "the status while hidden");
   } finally {
