@@ -63,7 +63,8 @@ TYPES = {".html": "text/html; charset=utf-8",
          ".conf": "text/plain; charset=utf-8",
          ".wasm": "application/wasm",
          ".zip": "application/zip",
-         ".gz": "application/gzip"}  # and bytes for the rest: .COM, .br
+         ".gz": "application/gzip"}
+BYTES = "application/octet-stream"  # the type of the rest: .COM, .br
 NAMED = re.compile(r"\.[0-9a-f]{8}\.[^./]+$")  # NAME.HASH.EXT
 KEPT = "max-age=31536000, immutable"
 POLICY = re.compile(rb'<meta http-equiv="Content-Security-Policy"\s+content="([^"]*)"')
@@ -224,7 +225,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         sent = path
         copies = [] if path.endswith((".br", ".gz")) else [
             (coding, path + ext) for coding, ext in CODINGS if self.inside(path + ext)]
-        kind = TYPES.get(os.path.splitext(path)[1].lower(), "application/octet-stream")
+        kind = TYPES.get(os.path.splitext(path)[1].lower(), BYTES)
         headers = {"Content-Type": kind,
                    "Cache-Control": KEPT if NAMED.search(path) else "no-cache"}
         if copies:

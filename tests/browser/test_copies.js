@@ -15,6 +15,7 @@ const { execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
+const { siteFiles } = require("./support/site");
 
 const [SITE] = process.argv.slice(2);
 const COMPRESS = {
@@ -22,12 +23,6 @@ const COMPRESS = {
   ".gz": [zlib.gunzipSync, ["gzip", "-9", "-n", "-c"]],
 };
 const FNAME = 0x08, MTIME = 4; // in a gzip header
-
-function siteFiles(dir, prefix = "") {
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
-    e.isDirectory() ? siteFiles(path.join(dir, e.name), prefix + e.name + "/")
-                    : [prefix + e.name]).sort();
-}
 
 const files = siteFiles(SITE);
 const copies = files.filter((f) => path.extname(f) in COMPRESS);

@@ -22,16 +22,18 @@ const crypto = require("crypto");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { serve, launch, transcript, status, typeLine, waitForAdded, tryButton, keepSaves,
-        saves, paste, waitForPromptLine } = require("../../tools/browser/browser");
+const { launch } = require("../../tools/browser/launch");
+const { typeLine, paste, tryButton } = require("./support/keys");
+const { keepSaves, saves, sha256 } = require("./support/saves");
+const { serve } = require("./support/server");
+const { status } = require("./support/status");
+const { PROMPT, READY, line, transcript, waitForAdded, waitForPromptLine } =
+  require("./support/transcript");
+const { LIMIT_MS } = require("./support/wait");
 
 const [SITE, BROWSER] = process.argv.slice(2);
-const LIMIT_MS = 60000; // for a failure to show, not a budget
-const PROMPT = "C:\\>";
 const FILE_MAX = 1048576; // what a file of the visitor's may hold
-const line = (l, answer) => `${PROMPT}${l}\n${answer}`;
 const RESCAN = line("RESCAN", "Drive cache cleared.\n");
-const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex");
 const dos = (text) => Buffer.from(text.replace(/\n/g, "\r\n"), "latin1");
 
 // C:'s list as the page shows it, as the build made it, then with more
@@ -84,24 +86,24 @@ const saidIs = (page, want, what) => page.waitForFunction((want) =>
   assert.fail(`${what}: the page says ${JSON.stringify(await said(page))}, not ` +
               `${JSON.stringify(want)} (${e.message})`));
 
-const step = (page, act, added) => waitForAdded(page, act, added, PROMPT, LIMIT_MS, true);
+const step = (page, act, added) => waitForAdded(page, act, added, true);
 
 // Types command and waits until DOS has run it and reads again; its
 // answer, which holds the time (DIR), is the caller's to read.
 async function run(page, command) {
   const before = (await transcript(page)).length;
   await typeLine(page, command);
-  await page.waitForFunction((before, echo) => {
+  await page.waitForFunction((before, echo, prompt) => {
     const added = document.getElementById("transcript").textContent.slice(before);
-    return added.includes(echo) && added.endsWith("\nC:\\>");
-  }, { timeout: LIMIT_MS, polling: 50 }, before, command + "\n").catch(async (e) =>
+    return added.includes(echo) && added.endsWith("\n" + prompt);
+  }, { timeout: LIMIT_MS, polling: 50 }, before, command + "\n", PROMPT).catch(async (e) =>
     assert.fail(`${command} did not end (${e.message}): ${await transcript(page)}`));
 }
 
 // Waits until the page shows DOS's usage and prompt, and C:'s list.
-const ready = (page) => page.waitForFunction(() =>
-  document.getElementById("transcript").textContent.endsWith("]\n\nC:\\>") &&
-  document.getElementById("drive").children.length, { timeout: LIMIT_MS, polling: 50 })
+const ready = (page) => page.waitForFunction((ready) =>
+  document.getElementById("transcript").textContent.endsWith(ready) &&
+  document.getElementById("drive").children.length, { timeout: LIMIT_MS, polling: 50 }, READY)
   .catch(async (e) => assert.fail(`no prompt (${e.message}): ${await transcript(page)}`));
 
 // A page of the site, with its usage and C:'s list shown.

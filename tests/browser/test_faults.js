@@ -21,12 +21,15 @@
 const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
-const { serve, siteName, launch, status, transcript, waitForStatus } =
-  require("../../tools/browser/browser");
+const { launch } = require("../../tools/browser/launch");
+const { serve } = require("./support/server");
+const { siteName } = require("./support/site");
+const { status, waitForStatus } = require("./support/status");
+const { READY, transcript } = require("./support/transcript");
+const { LIMIT_MS } = require("./support/wait");
 
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
 const SHOTS = path.join(OUT, `faults-${BROWSER}`); // a picture of each status
-const LIMIT_MS = 60000; // for a failure to show, not a budget
 const AT_ONCE = 4;
 
 const PAGE = siteName(SITE, "page.js");
@@ -83,9 +86,9 @@ const ROWS = [
 // DOS has written the usage text, and the shell reads the keyboard; the
 // copy, read from the screen, shows both.
 async function started(page) {
-  await page.waitForFunction(() => performance.getEntriesByName("usage").length &&
-    /Usage : PELTRAX D:\[=PATH\][^]*\nC:\\>$/.test(document.getElementById("transcript").textContent),
-  { timeout: LIMIT_MS, polling: 50 }).catch(async (e) =>
+  await page.waitForFunction((ready) => performance.getEntriesByName("usage").length &&
+    document.getElementById("transcript").textContent.endsWith(ready),
+  { timeout: LIMIT_MS, polling: 50 }, READY).catch(async (e) =>
     assert.fail(`DOS did not start (${e.message}); status: ${await status(page)}; ` +
                 `the copy: ${JSON.stringify(await transcript(page))}`));
   await waitForStatus(page, /^(Running|Resting)/);

@@ -7,9 +7,10 @@
 //
 // A desktop session types every PELTRAX request ahead of DOS, then the
 // Try list's requests as a French and a German keyboard send them, and
-// edits, pastes, taps, exits and rests, reading the whole transcript
-// after each; a phone-sized session types through a virtual keyboard,
-// from a server that sends every file as it is. The page must ask for
+// edits, types on the keypad, exits and rests, reading the whole
+// transcript after each, then gives the keyboard back with F10 and
+// goes on with Tab; a phone-sized session types through a virtual
+// keyboard, from a server that sends every file as it is. The page must ask for
 // every file of the site but its texts (licences, notice; the manuals
 // once a key is typed, for DOS's C:), its downloads and the compressed
 // copies, get each copy in its file's stead, ask for nothing else, link
@@ -25,12 +26,17 @@
 const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
-const { serve, siteName, waitForScreen, launch, typeLine, transcript, status, tryButton,
-        waitForStatus, waitForTranscript } = require("../../tools/browser/browser");
+const { launch } = require("../../tools/browser/launch");
 const TEXTS = require("../support/texts");
+const { focused, typeLine } = require("./support/keys");
+const { waitForScreen } = require("./support/screen");
+const { serve } = require("./support/server");
+const { siteFiles, siteName } = require("./support/site");
+const { RUNNING, TYPING, keepStatuses, status, statuses, waitForStatus, waitForStatusShown } =
+  require("./support/status");
+const { PROMPT, VER, line, listing, waitForTranscript } = require("./support/transcript");
 
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
-const LIMIT_MS = 60000; // for a failure to show, not a budget
 // The site's own files but the release's downloads, and all that a
 // browser that takes brotli loads of them: each file's .br copy where it
 // has one.
@@ -59,10 +65,10 @@ const START = `NWSIM installed: NetWare shell 3.26
 
 ${TEXTS.usage}
 ${SHELL}`;
-const PROMPT = "C:\\>";
-const VER = "DOSBox version jsdos. Reported DOS version 5.00.\n\n";
-// NWSIM /LIST with F: as given, and the line end the shell adds.
-const listing = (f) => TEXTS.listing.replace("\nF: SYS:PUBLIC\n", `\nF: ${f}\n`) + "\n";
+// What VER and NWSIM /LIST (with F: as given) write, and the line end
+// the shell adds.
+const VERSION = VER + "\n";
+const listed = (f) => listing(f) + "\n";
 const SESSION = [
   ["PELTRAX F:=SYS:PUBLIC\\UTIL", "Assign root successfull\n\n"],
   ["PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"],
@@ -74,7 +80,7 @@ const SESSION = [
   // emulator hands the page standard output redirected too.
   ["PELTRAX F:=SYS:LOGIN > OUT.TXT", "\n"],
   ["TYPE OUT.TXT", "Assign root successfull\n\n"],
-  ["NWSIM /LIST", listing("SYS:LOGIN, root SYS:LOGIN")],
+  ["NWSIM /LIST", listed("SYS:LOGIN, root SYS:LOGIN")],
 ];
 // Requests typed on other keyboards, in turn, from F: rooted at
 // SYS:LOGIN: every character of the Try list's.
@@ -83,7 +89,7 @@ const TRIED = [
   ["PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"],
   ["PELTRAX F:=SYS:NOWHERE", "ERROR - Path not found!\nPath = 'SYS:NOWHERE'\n\n"],
   ["PELTRAX -DEL F:", "Delete root successfull\n\n"],
-  ["NWSIM /LIST", listing("SYS:PUBLIC\\UTIL")],
+  ["NWSIM /LIST", listed("SYS:PUBLIC\\UTIL")],
 ];
 const BELLS_TRIED = 1;
 
@@ -125,14 +131,17 @@ function layoutEvents(layout, line) {
 }
 
 // What a phone's virtual keyboard sends for text: whole words composed,
-// keys with no code and text in beforeinput or input, and Enter with an
-// empty code.
+// keys with no code and text in beforeinput or input, a character at a
+// time too, and Enter with an empty code or as a line break
+// (insertLineBreak, with no key).
 const VIRTUAL = [
   ["composed", "PELTRAX"],
   ["beforeinput", " "],
   ["unidentified", "?"],
   ["input", " F:"],
   ["enter", ""],
+  ...[..."PELTRAX F:=SYS:LOGIN"].map((ch) => ["beforeinput", ch]),
+  ["linebreak", ""],
 ];
 
 // Dispatches the events in the page on its textarea, as a keyboard or
@@ -148,16 +157,6 @@ function dispatch(page, kind, list) {
     for (const item of list) {
       if (kind === "keys") {
         if (!key(item) && !/^(Shift|Control|Alt|AltGraph)$/.test(item.key)) left.push(item.key);
-      } else if (kind === "paste") {
-        const data = new DataTransfer();
-        data.setData("text/plain", item);
-        // Firefox gives a script's paste event no text: the browser
-        // then puts it in the textarea.
-        if (!fire(new ClipboardEvent("paste", { bubbles: true, cancelable: true,
-                                               clipboardData: data }))) {
-          target.value += item;
-          fire(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
-        }
       } else {
         const [how, text] = item;
         if (how === "composed") {
@@ -170,21 +169,17 @@ function dispatch(page, kind, list) {
           key({ key: "Enter", code: "" });
         } else {
           if (how === "unidentified") key({ key: "Unidentified", code: "" });
-          const init = { bubbles: true, cancelable: true, inputType: "insertText", data: text };
+          const init = how === "linebreak"
+            ? { bubbles: true, cancelable: true, inputType: "insertLineBreak", data: null }
+            : { bubbles: true, cancelable: true, inputType: "insertText", data: text };
           if (how !== "input" && fire(new InputEvent("beforeinput", init))) continue;
-          target.value += text;
+          target.value += how === "linebreak" ? "\n" : text;
           fire(new InputEvent("input", init));
         }
       }
     }
     return left;
   }, kind, list);
-}
-
-function siteFiles(dir, prefix = "") {
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
-    e.isDirectory() ? siteFiles(path.join(dir, e.name), prefix + e.name + "/")
-                    : [prefix + e.name]).sort();
 }
 
 // Page errors, console errors (a refused script or request among them),
@@ -196,6 +191,7 @@ function siteFiles(dir, prefix = "") {
 async function watch(browser, site, expected = /^$/) {
   const page = await browser.newPage();
   const found = [];
+  await keepStatuses(page);
   await page.evaluateOnNewDocument(() => {
     window.refused = [];
     document.addEventListener("securitypolicyviolation", (e) =>
@@ -225,22 +221,16 @@ async function watch(browser, site, expected = /^$/) {
   return { page, trouble, stop };
 }
 
-const focused = (page) => page.evaluate(() => document.activeElement.id);
-const RUNNING = /^Running: tap or click the screen to type\.$/;
-const TYPING = /^Running: the DOS screen has the keyboard \(F10 gives it back\)\.$/;
-
 // Runs steps, each [what it does (a function of the page), what the
 // transcript then adds], waiting for the whole transcript after each.
 async function run(page, stop, text, steps) {
   for (const [act, added] of steps) {
     await act(page);
     text += added;
-    await waitForTranscript(page, text + PROMPT, LIMIT_MS, stop);
+    await waitForTranscript(page, text + PROMPT, stop);
   }
   return text;
 }
-
-const line = (l, answer) => `C:\\>${l}\n${answer}`;
 
 async function desktop(browser) {
   // A server that refuses HEAD, and holds the emulator's second half
@@ -256,9 +246,9 @@ async function desktop(browser) {
                                          `for the network: nothing more of ${wasm} has come ` +
                                          "for 5 s\\. Check the connection, or try again\\.$"));
     release();
-    await waitForTranscript(page, START + PROMPT, LIMIT_MS, stop);
+    await waitForTranscript(page, START + PROMPT, stop);
     await waitForScreen(page);
-    await waitForStatus(page, RUNNING);
+    await waitForStatusShown(page, RUNNING);
     assert.deepStrictEqual(await page.$$eval("#try button", (b) => b.map((e) => e.textContent)),
                            TRY);
     // The style sheet served without its comments and blanks is the
@@ -273,8 +263,9 @@ async function desktop(browser) {
     }, source);
     assert.ok(served.length > 20, `the served style sheet: ${served.length} rules`);
     assert.deepStrictEqual(served, parsed, "the served style sheet's rules");
+    let from = (await statuses(page)).length;
     await page.click("#dos");
-    await waitForStatus(page, TYPING);
+    await waitForStatusShown(page, TYPING, from);
 
     let text = await run(page, stop, START, [
       // Every request typed at once: the page keeps the keys until DOS
@@ -291,7 +282,7 @@ async function desktop(browser) {
         await p.keyboard.press("Backspace");
         await p.keyboard.press("Backspace");
         await typeLine(p, "VER");
-      }, line("VER", VER)],
+      }, line("VER", VERSION)],
       // The keypad, whatever DOS's Num Lock.
       [async (p) => {
         await p.keyboard.type("ECHO ");
@@ -300,21 +291,8 @@ async function desktop(browser) {
                                    ["/", "NumpadDivide"], ["Enter", "NumpadEnter"]]
           .map(([key, code]) => ({ key, code })));
       }, line("ECHO 1.2-+*/", "1.2-+*/\n\n")],
-      // Ctrl+V is left to the browser, whose paste types each line.
-      [async (p) => {
-        assert.deepStrictEqual(await dispatch(p, "keys", [{ key: "v", code: "KeyV", ctrlKey: true },
-                                                          { key: "Insert", code: "Insert", shiftKey: true }]),
-                               ["v", "Insert"]);
-        await dispatch(p, "paste", ["PELTRAX F:=SYS:PUBLIC\r\nPELTRAX -DEL F:\n"]);
-      }, line("PELTRAX F:=SYS:PUBLIC", "Assign root successfull\n\n") +
-         line("PELTRAX -DEL F:", "Delete root successfull\n\n")],
-      [async (p) => (await tryButton(p, "PELTRAX ? F:")).click(),
-       line("PELTRAX ? F:", "No root assigned\n")],
       // EXIT ends the shell, and the autoexec starts another.
-      [async (p) => {
-        await p.click("#dos");
-        await typeLine(p, "EXIT");
-      }, line("EXIT", "\n\n\n" + SHELL)],
+      [(p) => typeLine(p, "EXIT"), line("EXIT", "\n\n\n" + SHELL)],
     ]);
     assert.strictEqual(await page.$eval("#dos", (e) => e.dataset.bells),
                        String(1 + 2 * BELLS_TRIED), "a flash for every bell");
@@ -323,16 +301,30 @@ async function desktop(browser) {
     // Left alone at the prompt it rests; the next key wakes it.
     await page.focus("#keyboard");
     await waitForStatus(page, /^Resting while idle: the next key, tap or paste wakes DOS\. The shell ended with EXIT and started again\.$/);
-    text = await run(page, stop, text, [[(p) => typeLine(p, "VER"), line("VER", VER)]]);
-    await waitForStatus(page, TYPING);
+    from = (await statuses(page)).length;
+    text = await run(page, stop, text, [[(p) => typeLine(p, "VER"), line("VER", VERSION)]]);
+    await waitForStatusShown(page, TYPING, from);
     await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-desktop.png`) });
 
-    // Tab stays DOS's; F10 gives the keyboard back.
+    // Tab stays DOS's; F10 gives the keyboard back, and Tab goes on from
+    // the DOS screen, to the Try list, and Shift+Tab back to the screen.
+    // F10 comes right after a Tab that DOS completes a name for: a DOS at
+    // rest, a second after the screen last changed, would say so instead
+    // of who has the keyboard.
     await page.keyboard.press("Tab");
     assert.strictEqual(await focused(page), "keyboard");
+    from = (await statuses(page)).length;
+    await page.keyboard.press("Tab");
     await page.keyboard.press("F10");
     assert.notStrictEqual(await focused(page), "keyboard");
-    await waitForStatus(page, RUNNING);
+    await waitForStatusShown(page, RUNNING, from);
+    await page.keyboard.press("Tab");
+    assert.strictEqual(await page.evaluate(() => document.activeElement.textContent), TRY[0],
+                       "Tab after F10");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    assert.strictEqual(await focused(page), "keyboard", "Shift+Tab back to the screen");
 
     assert.deepStrictEqual(await trouble(), []);
     // The texts (the licences and the notice) and PELTRAX's source are
@@ -383,7 +375,8 @@ async function desktop(browser) {
   }
 }
 
-// A phone: a tap on the screen, then a virtual keyboard's text and Enter.
+// A phone: a tap on the screen, then a virtual keyboard's text and Enter,
+// and a line ended as a line break.
 // Its server sends the files as they are, as any static host can.
 async function phone(browser) {
   const { server, url, log } = await serve(SITE, "peltrax", { plain: true });
@@ -392,14 +385,15 @@ async function phone(browser) {
     await page.setViewport({ width: 390, height: 844, hasTouch: true,
                              isMobile: BROWSER === "chromium" });
     await page.goto(url);
-    await waitForTranscript(page, START + PROMPT, LIMIT_MS, stop);
+    await waitForTranscript(page, START + PROMPT, stop);
     const box = await (await page.$("#dos")).boundingBox();
     assert.ok(box.width >= 360, `the DOS screen is ${box.width} px wide`);
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     assert.strictEqual(await focused(page), "keyboard");
     await dispatch(page, "virtual", VIRTUAL);
-    await waitForTranscript(page, START + line("PELTRAX ? F:", "No root assigned\n") + PROMPT,
-                            LIMIT_MS, stop);
+    await waitForTranscript(page, START + line("PELTRAX ? F:", "No root assigned\n") +
+                            line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n\n") + PROMPT,
+                            stop);
     await waitForScreen(page);
     await page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-phone.png`),
                             fullPage: true });

@@ -17,14 +17,15 @@
 
 const assert = require("assert");
 const path = require("path");
-const { asRows, serve, launch, status, transcript, tryButton, waitForAdded, waitForPromptLine,
-        waitForStatus, paste, typeLine } = require("../../tools/browser/browser");
+const { launch } = require("../../tools/browser/launch");
+const { paste, tryButton, typeLine } = require("./support/keys");
+const { serve } = require("./support/server");
+const { status, waitForStatus } = require("./support/status");
+const { PROMPT, VER, asRows, line, transcript, waitForAdded, waitForPromptLine } =
+  require("./support/transcript");
+const { LIMIT_MS } = require("./support/wait");
 
 const [SITE, OUT, BROWSER] = process.argv.slice(2);
-const LIMIT_MS = 60000; // for a failure to show, not a budget
-const PROMPT = "C:\\>";
-const line = (l, answer) => `${asRows(PROMPT + l)}\n${answer}`;
-const VER = "DOSBox version jsdos. Reported DOS version 5.00.\n\n";
 // Every character a US key types, but those that the shell's editor
 // takes for itself: the glyphs the test learns.
 const GLYPHS = Array.from({ length: 95 }, (_, i) => String.fromCharCode(32 + i)).join("");
@@ -156,12 +157,12 @@ async function main() {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
-  const step = (act, added) => waitForAdded(page, act, added, PROMPT, LIMIT_MS);
+  const step = (act, added) => waitForAdded(page, act, added);
   const shot = (name) => page.screenshot({ path: path.join(OUT, `browser-${BROWSER}-screen-${name}.png`) });
   try {
     await page.setViewport({ width: 1280, height: 720 });
     await page.goto(url);
-    await waitForPromptLine(page, "\n" + PROMPT, LIMIT_MS);
+    await waitForPromptLine(page, "\n" + PROMPT);
     await page.click("#dos");
 
     // The glyphs, from a line typed (and left with Esc): the prompt's
@@ -215,7 +216,7 @@ async function main() {
       await typeLine(page, refused);
       await waitForStatus(page, why);
       await waitForPromptLine(page, PROMPT);
-      await step(() => typeLine(page, "VER"), line("VER", VER))
+      await step(() => typeLine(page, "VER"), line("VER", VER + "\n"))
         .catch((e) => assert.fail(`after ${refused}: ${e.message}`));
     }
     await typeLine(page, "HELP /ALL");
@@ -262,7 +263,7 @@ async function main() {
     await waitForStatus(page, /DOS stopped with an error of the emulator's \(.+\), and started again\.$/);
     // The browser reports the trap as the page's error, too.
     assert.ok(errors.splice(met).every((e) => /unreachable/.test(e)), "the page's errors");
-    await waitForPromptLine(page, "\n" + PROMPT, LIMIT_MS);
+    await waitForPromptLine(page, "\n" + PROMPT);
     assert.ok((await transcript(page)).startsWith(before.slice(0, before.lastIndexOf("\n"))),
               "the copy keeps what DOS showed before it stopped");
     await page.click("#dos");

@@ -14,15 +14,15 @@
 "use strict";
 
 const assert = require("assert");
-const { asRows, serve, launch, status, tryButton, waitForAdded, paste, waitForPromptLine } =
-  require("../../tools/browser/browser");
+const { launch } = require("../../tools/browser/launch");
 const TEXTS = require("../support/texts");
+const { paste, tryButton } = require("./support/keys");
+const { serve } = require("./support/server");
+const { status } = require("./support/status");
+const { PROMPT, asRows, line, waitForAdded, waitForPromptLine } = require("./support/transcript");
 
 const [SITE, BROWSER] = process.argv.slice(2);
-const LIMIT_MS = 60000; // for a failure to show (the transcript unchanged so long), not a budget
-const PROMPT = "C:\\>";
 const LINE_MAX = 127; // what a DOS line holds
-const line = (l, answer) => `${asRows(PROMPT + l)}\n${answer}`;
 const illegal = (command) => `Illegal command: ${command}.\n\n`;
 const xs = (n) => "x".repeat(n);
 // What NWSIM /LIST and PELTRAX alone write, and the line end the shell
@@ -94,9 +94,9 @@ async function main() {
   try {
     await page.setViewport({ width: 1280, height: 720 });
     await page.goto(url);
-    await waitForPromptLine(page, "\n" + PROMPT, LIMIT_MS);
+    await waitForPromptLine(page, "\n" + PROMPT);
     await page.click("#dos");
-    const step = (act, added) => waitForAdded(page, act, added, PROMPT, LIMIT_MS);
+    const step = (act, added) => waitForAdded(page, act, added);
 
     for (const [what, act, added, said] of TYPED) {
       await step(() => act(page), added).catch((e) => assert.fail(`${what}: ${e.message}`));
@@ -105,7 +105,7 @@ async function main() {
     for (const [typed, shown, answer] of EDITED) {
       await step(async () => {
         await keys(page, typed);
-        await waitForPromptLine(page, shown, LIMIT_MS);
+        await waitForPromptLine(page, shown);
         await keys(page, ["Enter"]);
       }, shown + "\n" + answer).catch((e) => assert.fail(`${typed.join(" ")}: ${e.message}`));
     }

@@ -3,42 +3,32 @@
 // The browser page as a first-time visitor meets it, in headless
 // chromium or firefox, on a desktop and on a phone:
 //
-//     node test_visitor.js SITE_DIR OUT_DIR chromium|firefox [clean-load]
+//     node test_visitor.js SITE_DIR OUT_DIR chromium|firefox
 //
 // Each case starts from PELTRAX's usage text and the Try list, then
 // compares what each step adds to the transcript (blank lines aside, as
-// shells space their output differently). With clean-load, it checks
-// only that a load has no failed request and fetches no file twice.
-// Screenshots go to OUT_DIR.
+// shells space their output differently). Screenshots go to OUT_DIR.
 "use strict";
 
 const assert = require("assert");
 const { execFileSync } = require("child_process");
-const crypto = require("crypto");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { serve, launch, transcript, status, typeLine, waitForAdded, waitForStatus, paste,
-        waitForPromptLine, tryButton, keepSaves, saves } = require("../../tools/browser/browser");
+const { launch } = require("../../tools/browser/launch");
+const { focused, paste, tryButton, typeLine } = require("./support/keys");
+const { keepSaves, saves, sha256 } = require("./support/saves");
+const { serve } = require("./support/server");
+const { TYPING, keepStatuses, status, statuses, waitForStatus, waitForStatusShown } =
+  require("./support/status");
+const { PROMPT, READY, VER, line, listing, transcript, waitForAdded, waitForPromptLine } =
+  require("./support/transcript");
+const { LIMIT_MS } = require("./support/wait");
 
-const [SITE, OUT, BROWSER, ONLY] = process.argv.slice(2);
-const LIMIT_MS = 60000; // for a failure to show, not a budget
-const PROMPT = "C:\\>";
+const [SITE, OUT, BROWSER] = process.argv.slice(2);
 const CHROMIUM = BROWSER === "chromium";
 const DESKTOP = { width: 1280, height: 720 };
-const PORTRAIT = { width: 390, height: 844, hasTouch: true, isMobile: true };
-const LANDSCAPE = { width: 844, height: 390, hasTouch: true, isMobile: true };
 
-const line = (l, answer) => `${PROMPT}${l}\n${answer}`;
-const VER = "DOSBox version jsdos. Reported DOS version 5.00.\n";
-const LISTED = `NetWare shell 3.26, default drive F:
-A: local
-B: local
-C: local
-F: SYS:LOGIN, root SYS:LOGIN
-Server: SYS: SYS:PUBLIC SYS:PUBLIC\\UTIL SYS:LOGIN SYS:HOME SYS:HOME\\GUEST
-        SYS:HOME\\GUEST\\DOCS DATA: DATA:SHARED
-`;
 
 // A page of the site at viewport, its usage and the prompt shown, with
 // the page errors it meets; prepare(page) runs before it loads.
@@ -47,18 +37,19 @@ async function open(browser, url, viewport, prepare = async () => {}) {
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   await page.setViewport(viewport);
+  await keepStatuses(page);
   await prepare(page);
   await page.goto(url);
-  await waitForText(page, (t) => t.includes("Usage : PELTRAX") && t.endsWith("]\n\nC:\\>"),
-                    "the usage text and the prompt");
+  await waitForText(page, READY, "the usage text and the prompt");
   return { page, errors };
 }
 
-// Waits until test (a function, run in the page) holds of the transcript.
-async function waitForText(page, test, what) {
+// Waits until the transcript ends with end.
+async function waitForText(page, end, what) {
   try {
-    await page.waitForFunction(`(${test})(document.getElementById("transcript").textContent)`,
-                               { timeout: LIMIT_MS, polling: 50 });
+    await page.waitForFunction((end) =>
+      document.getElementById("transcript").textContent.endsWith(end),
+    { timeout: LIMIT_MS, polling: 50 }, end);
   } catch (e) {
     throw new Error(`the transcript does not show ${what} (${e.message}):\n` +
                     `${await transcript(page)}\n--- status: ${await status(page)}`);
@@ -67,22 +58,19 @@ async function waitForText(page, test, what) {
 
 // Runs act, then waits until the transcript adds what it should, blank
 // lines aside.
-const step = (page, act, added) => waitForAdded(page, act, added, PROMPT, LIMIT_MS, true);
+const step = (page, act, added) => waitForAdded(page, act, added, true);
 
-const focused = (page) => page.evaluate(() => document.activeElement.id);
 
-// Text as a phone's keyboard sends it: beforeinput events, a line end
-// as insertLineBreak, each left to the browser if the page takes none.
-const virtualType = (page, text) => page.evaluate((text) => {
-  const target = document.getElementById("keyboard");
-  for (const ch of text) {
-    const init = { bubbles: true, cancelable: true, data: ch === "\n" ? null : ch,
-                   inputType: ch === "\n" ? "insertLineBreak" : "insertText" };
-    if (!target.dispatchEvent(new InputEvent("beforeinput", init))) continue;
-    target.value += ch;
-    target.dispatchEvent(new InputEvent("input", init));
-  }
-}, text);
+// Enter on an empty line, and DOS's prompt written again below it.
+async function emptyLine(page) {
+  const rows = (await transcript(page)).split("\n").length;
+  await page.keyboard.press("Enter");
+  await page.waitForFunction((rows, prompt) => {
+    const t = document.getElementById("transcript").textContent;
+    return t.split("\n").length > rows && t.endsWith("\n" + prompt);
+  }, { timeout: LIMIT_MS, polling: 50 }, rows, PROMPT).catch(async (e) =>
+    assert.fail(`no prompt after Enter (${e.message}): ${await transcript(page)}`));
+}
 
 // A tap on the key row's button labelled label.
 async function tapKey(page, label) {
@@ -219,15 +207,14 @@ async function typingWhileLoading(browser) {
     await typeLine(page, "PELTRAX ? F:");
     await waitForStatus(page, /Typed ahead: 13 keys wait until DOS reads the keyboard\.$/);
     release();
-    await waitForText(page, (t) => t.includes("Usage : PELTRAX") &&
-                                   t.endsWith("C:\\>PELTRAX ? F:\nNo root assigned\nC:\\>"),
+    await waitForText(page, READY + "PELTRAX ? F:\nNo root assigned\n" + PROMPT,
                       "the typed-ahead request answered");
     assert.doesNotMatch(await status(page), /Typed ahead/);
     // Nothing moves when the load ends, and of the load a screen reader
     // hears only that DOS runs.
     assert.strictEqual(await full(), loading, "where Full screen stands");
     assert.deepStrictEqual(await page.evaluate(() => window.spoken),
-                           ["Running: the DOS screen has the keyboard (F10 gives it back)."]);
+                           [TYPING]);
   } finally {
     await page.close();
     server.close();
@@ -235,8 +222,10 @@ async function typingWhileLoading(browser) {
 }
 
 // The first view on a desktop: what PELTRAX is, the DOS screen and the
-// Try list in view. A Try button leaves the keyboard with DOS: the next
-// keys, Space and Enter among them, go to DOS.
+// Try list in view; what DOS writes in a live region, and the DOS
+// screen's input as a screen reader meets it; the prompt line as
+// typed; pastes, and text pasted from elsewhere; full screen, and F10
+// in it.
 async function desktop(browser, url) {
   const { page, errors } = await open(browser, url, DESKTOP);
   try {
@@ -246,9 +235,7 @@ async function desktop(browser, url) {
     assert.ok(await inView(page, "#dos"), "the DOS screen is in view");
     assert.ok(await inView(page, "#try button"), "the Try list is in view");
     assert.match(await page.$eval("#machine", (e) => e.innerText), /F10/);
-    await step(page, async () => (await tryButton(page, "PELTRAX ? F:")).click(),
-               line("PELTRAX ? F:", "No root assigned\n"));
-    assert.strictEqual(await focused(page), "keyboard");
+    await page.click("#dos");
     await step(page, () => typeLine(page, "PELTRAX F:=SYS:LOGIN"),
                line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
     await shot(page, "desktop");
@@ -260,16 +247,6 @@ async function desktop(browser, url) {
     // As a screen reader meets the DOS screen's input: its name, and a
     // description that says how to leave it.
     await listen(page);
-    // F10 gives the keyboard back: Tab goes on from the DOS screen, to
-    // the Try list, and Shift+Tab back to the screen.
-    await page.keyboard.press("F10");
-    await page.keyboard.press("Tab");
-    assert.strictEqual(await page.evaluate(() => document.activeElement.textContent),
-                       "PELTRAX F:=SYS:HOME\\GUEST", "Tab after F10");
-    await page.keyboard.down("Shift");
-    await page.keyboard.press("Tab");
-    await page.keyboard.up("Shift");
-    assert.strictEqual(await focused(page), "keyboard", "Shift+Tab back to the screen");
 
     // The prompt line holds what is typed, as DOS shows it, with no
     // blanks at its end; the arrow up recalls the last line.
@@ -285,9 +262,17 @@ async function desktop(browser, url) {
                line("PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"));
     assert.doesNotMatch(await transcript(page), / \n/, "no line ends in a blank");
 
-    // Pasted from a web page or a chat: Unicode spaces are spaces and
-    // curly quotes straight; a character with no key is named.
-    await step(page, () => paste(page, "PELTRAX\u00a0-DEL\u202fF:\r\n"),
+    // Ctrl+V and Shift+Insert are left to the browser, whose paste types
+    // each line, whatever its line end. Pasted from a web page or a
+    // chat: Unicode spaces are spaces and curly quotes straight; a
+    // character with no key is named.
+    assert.deepStrictEqual(await page.evaluate(() => [
+      { key: "v", code: "KeyV", ctrlKey: true }, { key: "Insert", code: "Insert", shiftKey: true },
+    ].filter((init) => document.getElementById("keyboard").dispatchEvent(
+      new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...init })))
+      .map((init) => init.key)), ["v", "Insert"], "the keys left to the browser");
+    await step(page, () => paste(page, "PELTRAX F:=SYS:PUBLIC\r\nPELTRAX\u00a0-DEL\u202fF:\n"),
+               line("PELTRAX F:=SYS:PUBLIC", "Assign root successfull\n") +
                line("PELTRAX -DEL F:", "Delete root successfull\n"));
     await step(page, () => paste(page, "ECHO \u2018x\u2019\u2007\u201cy\u201d\n"),
                line("ECHO 'x' \"y\"", "'x' \"y\"\n"));
@@ -297,9 +282,9 @@ async function desktop(browser, url) {
     await page.keyboard.type("\u20ac");
     await waitForStatus(page, / Not typed, as no key of DOS's US keyboard makes it: "é" \(U\+00E9\), U\+200B, "€" \(U\+20AC\)\.$/);
     await waitForPromptLine(page, PROMPT);
-    await page.keyboard.press("Enter");
-    await waitForStatus(page, /^Running: the DOS screen has the keyboard \(F10 gives it back\)\.$/);
-    await waitForPromptLine(page, PROMPT);
+    let from = (await statuses(page)).length;
+    await emptyLine(page);
+    await waitForStatusShown(page, TYPING, from);
     // Two notes at once, a line refused and a character not typed, are
     // both spoken: pasted while the shell reads its line (DOS rests once
     // it does, with nothing to type), the line is refused as it is
@@ -312,14 +297,11 @@ async function desktop(browser, url) {
     notes).catch(async (e) => assert.fail(`the status speaks ${JSON.stringify(await page.$eval(
       "#said", (r) => r.textContent))} (${e.message})`));
     await waitForPromptLine(page, PROMPT);
-    await page.keyboard.press("Enter");
-    await waitForStatus(page, /^Running: the DOS screen has the keyboard \(F10 gives it back\)\.$/);
-
-    // EXIT ends the shell, and the status says that another started.
-    await page.keyboard.type("EXIT");
-    await page.keyboard.press("Enter");
-    await waitForStatus(page, / The shell ended with EXIT and started again\.$/);
-    await waitForPromptLine(page, PROMPT);
+    from = (await statuses(page)).length;
+    // DOS's answer written first: as it writes, the page brings the
+    // screen into view, which would move the button under the click.
+    await emptyLine(page);
+    await waitForStatusShown(page, TYPING, from);
 
     // Full screen, and back, the keyboard still DOS's.
     await page.click("#full");
@@ -384,54 +366,59 @@ async function composition(browser, url) {
   }
 }
 
-// A phone held upright: the first view holds the DOS screen and, under
-// it, the text copy that reads it out, the Try list comes at the next
-// scroll, every control is big enough for a finger, the help speaks of
-// no Tab or F10, an answer is readable in view with no sideways scroll,
-// and the key row types with the keyboard kept.
-async function portrait(browser, url) {
-  const { page, errors } = await open(browser, url, PORTRAIT);
-  try {
-    assert.ok(await inView(page, "#dos"), "the DOS screen is in view");
-    assert.ok(await inView(page, "#copy-heading"), "the text copy is in view");
-    const tried = await page.$eval("#try button", (b) => b.getBoundingClientRect().top);
-    assert.ok(tried < 2 * PORTRAIT.height, `the Try list at the next scroll: ${tried}`);
-    assert.deepStrictEqual(await smallControls(page, 44), [], "controls under 44 x 44 px");
-    assert.doesNotMatch(await page.$eval("body", (e) => e.innerText), /F10|Tab goes/);
-    // The key row's keys, each one DOS's shell acts on (it takes Ctrl+C
-    // for a character, so that is none of them).
-    assert.deepStrictEqual(await page.$$eval("#keyrow button", (bs) => bs.map((b) => b.textContent)),
-                           ["\\", ":", "Esc", "Tab", "\u2191", "F3"]);
-    const box = await (await page.$("#dos")).boundingBox();
-    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-    assert.strictEqual(await focused(page), "keyboard");
-    await step(page, () => virtualType(page, "PELTRAX F:=SYS:LOGIN\n"),
-               line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
-    await assertReadable(page, "Assign root successfull");
+// A phone held upright, as chromium emulates one: the first view holds
+// the DOS screen and, under it, the text copy that reads it out, the
+// Try list comes at the next scroll, every control is big enough for a
+// finger, the help speaks of no Tab or F10, the key row holds the keys
+// DOS's shell acts on, and a tap on the screen gives it the keyboard.
+async function upright(page, height) {
+  assert.ok(await inView(page, "#dos"), "the DOS screen is in view");
+  assert.ok(await inView(page, "#copy-heading"), "the text copy is in view");
+  const tried = await page.$eval("#try button", (b) => b.getBoundingClientRect().top);
+  assert.ok(tried < 2 * height, `the Try list at the next scroll: ${tried}`);
+  assert.deepStrictEqual(await smallControls(page, 44), [], "controls under 44 x 44 px");
+  assert.doesNotMatch(await page.$eval("body", (e) => e.innerText), /F10|Tab goes/);
+  // The key row's keys, each one DOS's shell acts on (it takes Ctrl+C
+  // for a character, so that is none of them).
+  assert.deepStrictEqual(await page.$$eval("#keyrow button", (bs) => bs.map((b) => b.textContent)),
+                         ["\\", ":", "Esc", "Tab", "\u2191", "F3"]);
+  const box = await (await page.$("#dos")).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  assert.strictEqual(await focused(page), "keyboard");
+}
 
-    for (const [key, prompt] of [["\\", "C:\\>\\"], [":", "C:\\>\\:"]]) {
-      await tapKey(page, key);
-      await waitForPromptLine(page, prompt);
-      assert.strictEqual(await focused(page), "keyboard", `the focus after ${key}`);
-    }
-    await page.keyboard.press("Backspace");
-    await page.keyboard.press("Backspace");
-    await waitForPromptLine(page, PROMPT);
-    await tapKey(page, "\u2191");
-    await waitForPromptLine(page, "C:\\>PELTRAX F:=SYS:LOGIN");
-    await step(page, () => page.keyboard.press("Enter"),
-               line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
-    const button = await tryButton(page, "PELTRAX ? F:");
-    await button.scrollIntoView();
-    const t = await button.boundingBox();
-    await step(page, () => page.touchscreen.tap(t.x + t.width / 2, t.y + t.height / 2),
-               line("PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"));
-    assert.strictEqual(await focused(page), "keyboard", "the focus after a Try button");
-    await shot(page, "portrait");
-    assert.deepStrictEqual(errors, []);
-  } finally {
-    await page.close();
+// Then, after PELTRAX F:=SYS:LOGIN: the key row types with the keyboard
+// kept, its arrow up recalls the line, and a Try button tapped runs its
+// command and leaves the keyboard with DOS.
+async function keyRow(page) {
+  for (const [key, prompt] of [["\\", "C:\\>\\"], [":", "C:\\>\\:"]]) {
+    await tapKey(page, key);
+    await waitForPromptLine(page, prompt);
+    assert.strictEqual(await focused(page), "keyboard", `the focus after ${key}`);
   }
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Backspace");
+  await waitForPromptLine(page, PROMPT);
+  await tapKey(page, "\u2191");
+  await waitForPromptLine(page, "C:\\>PELTRAX F:=SYS:LOGIN");
+  await step(page, () => page.keyboard.press("Enter"),
+             line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
+  const button = await tryButton(page, "PELTRAX ? F:");
+  await button.scrollIntoView();
+  const t = await button.boundingBox();
+  await step(page, () => page.touchscreen.tap(t.x + t.width / 2, t.y + t.height / 2),
+             line("PELTRAX ? F:", "You are 0 level(s) below the assigned root\n"));
+  assert.strictEqual(await focused(page), "keyboard", "the focus after a Try button");
+}
+
+// A phone held sideways, as chromium emulates one: the DOS screen takes
+// the height, every control is big enough for a finger, and a click on
+// the screen gives it the keyboard.
+async function sideways(page, height) {
+  const screen = await (await page.$("#screen")).boundingBox();
+  assert.ok(screen.height >= 0.85 * height, `the DOS screen is ${screen.height} px high`);
+  assert.deepStrictEqual(await smallControls(page, 44), [], "controls under 44 x 44 px");
+  await page.click("#dos");
 }
 
 // The sizes visitors bring: desktops, and phones held upright and
@@ -446,6 +433,10 @@ async function portrait(browser, url) {
 // next scroll.
 const SIZES = [[1280, 720], [1366, 768], [1920, 1080], [360, 640], [640, 360], [667, 375],
                [390, 844], [844, 390]];
+// What a phone of a size checks besides, as chromium emulates it: its
+// first view and how the screen gets the keyboard, and what it does
+// after the first answer.
+const PHONES = { "390x844": [upright, keyRow], "844x390": [sideways, null] };
 
 // Where the page's parts are in the first view, and what would make a
 // line of text end in a lone punctuation mark.
@@ -483,7 +474,9 @@ async function sizes(browser, url) {
         assert.ok(seen.tried < 2 * seen.height && seen.copy < 2 * seen.height,
                   `the Try list and the copy at the next scroll: ${where}`);
       }
-      await page.focus("#keyboard");
+      const [first, after] = (phone && PHONES[size]) || [];
+      if (first) await first(page, height);
+      else await page.focus("#keyboard");
       await step(page, () => typeLine(page, "PELTRAX F:=SYS:LOGIN"),
                  line("PELTRAX F:=SYS:LOGIN", "Assign root successfull\n"));
       await assertReadable(page, "Assign root successfull", `${width}x${height}`);
@@ -493,9 +486,11 @@ async function sizes(browser, url) {
         assert.strictEqual(row, 1, `${width}x${height}: the key row in one line`);
       }
       await shot(page, size);
+      if (after) await after(page);
       // NWSIM /LIST's lines too long for the copy go on 8 columns in: the
       // server's directories stand under each other, after "Server: ".
-      await step(page, () => typeLine(page, "NWSIM /LIST"), line("NWSIM /LIST", LISTED));
+      await step(page, () => typeLine(page, "NWSIM /LIST"),
+                 line("NWSIM /LIST", listing("SYS:LOGIN, root SYS:LOGIN")));
       const starts = await page.evaluate(() => {
         // The column where each line on the page begins to show text, of
         // the last listing's "Server:" line and the line after it: each
@@ -533,22 +528,6 @@ async function sizes(browser, url) {
   }
 }
 
-// A phone held sideways: the DOS screen takes the height.
-async function landscape(browser, url) {
-  const { page, errors } = await open(browser, url, LANDSCAPE);
-  try {
-    const { height } = await (await page.$("#screen")).boundingBox();
-    assert.ok(height >= 0.85 * LANDSCAPE.height, `the DOS screen is ${height} px high`);
-    assert.deepStrictEqual(await smallControls(page, 44), [], "controls under 44 x 44 px");
-    await page.click("#dos");
-    await step(page, () => typeLine(page, "PELTRAX ? F:"), line("PELTRAX ? F:", "No root assigned\n"));
-    await shot(page, "landscape");
-    assert.deepStrictEqual(errors, []);
-  } finally {
-    await page.close();
-  }
-}
-
 // The release's files, linked from the page and served from the site
 // as the release (build/dist, which the build makes) has them: each
 // [its address, what its link says, its bytes].
@@ -576,7 +555,6 @@ function downloads() {
 // hands them to the browser to save.
 async function download(browser, url) {
   const { page } = await open(browser, url, DESKTOP, keepSaves);
-  const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex");
   try {
     const saved = [];
     for (const [href, says, bytes] of downloads()) {
@@ -606,7 +584,6 @@ async function download(browser, url) {
 // loads: each [command, what DOS answers, what the page then says under
 // the text copy, where the command ended with an error of PELTRAX's,
 // and in the status line until the next command].
-const listed = (f) => LISTED.replace("F: SYS:LOGIN, root SYS:LOGIN", `F: ${f}`);
 const MANUAL = execFileSync("unzip", ["-p", path.join(OUT, "dist", "PELTRAX.ZIP"),
                                       "DOC/PELTRAX/PELTRAX.TXT"]).toString().replace(/\r\n/g, "\n");
 const STORY = [
@@ -626,7 +603,7 @@ const STORY = [
   ["NWSIM", "NWSIM installed: NetWare shell 3.26\n"],
   ["LOGIN", "Assign root successfull\nLogin: F:\\ is SYS:PUBLIC\\UTIL.\n"],
   ["TYPE PELTRAX.TXT", MANUAL],
-  ["NWSIM /LIST", listed("SYS:PUBLIC\\UTIL, root SYS:PUBLIC\\UTIL")],
+  ["NWSIM /LIST", listing("SYS:PUBLIC\\UTIL, root SYS:PUBLIC\\UTIL")],
 ];
 // The other errors PELTRAX prints, typed after what makes NWSIM fail.
 const EXPLAINED = [
@@ -653,16 +630,20 @@ const explains = (page, command, said, explained) => page.waitForFunction((said,
   (m) => m.textContent.replace(/\s+/g, " ")))}, not ${JSON.stringify(said)}; the status ` +
   `${JSON.stringify(await status(page))} (${e.message})`));
 
+// Each Try button in order, its answer and what the page explains, the
+// keyboard left with DOS; then the other errors, typed.
 async function story(browser, url) {
   const { page, errors } = await open(browser, url, DESKTOP);
   try {
     let said = await page.$eval("#meaning", (e) => e.textContent.replace(/\s+/g, " "));
     for (const [command, answer, explained] of STORY) {
       await step(page, async () => (await tryButton(page, command)).click(), line(command, answer));
+      assert.strictEqual(await focused(page), "keyboard", `the focus after ${command}`);
       said = explained || said;
       await explains(page, command, said, explained);
     }
-    await page.focus("#keyboard");
+    // A Try button leaves the keyboard with DOS: the next keys, Space and
+    // Enter among them, go to DOS.
     for (const [before, command, answer, explained] of EXPLAINED) {
       for (const l of before) await step(page, () => typeLine(page, l), line(l, ""));
       await step(page, () => typeLine(page, command), line(command, answer));
@@ -695,24 +676,17 @@ async function loadedHidden(browser, url) {
   const front = await browser.newPage();
   try {
     await page.setViewport(DESKTOP);
-    await page.evaluateOnNewDocument(() => {
-      window.statuses = [];
-      document.addEventListener("DOMContentLoaded", () => {
-        const line = document.getElementById("status");
-        new MutationObserver(() => window.statuses.push([document.hidden, line.textContent]))
-          .observe(line, { subtree: true, childList: true, characterData: true });
-      });
-    });
+    await keepStatuses(page);
     await front.bringToFront();
     await page.goto(url);
     await page.waitForFunction(() => window.statuses.some(([hidden, text]) =>
       hidden && text.startsWith("Resting")), { timeout: LIMIT_MS, polling: 50 });
     await page.bringToFront();
-    await waitForText(page, (t) => t.endsWith("]\n\nC:\\>"), "the prompt");
+    await waitForText(page, READY, "the prompt");
     await page.focus("#keyboard");
     await step(page, () => typeLine(page, "PELTRAX ? F:"),
                line("PELTRAX ? F:", "No root assigned\n"));
-    const said = await page.evaluate(() => window.statuses);
+    const said = await statuses(page);
     assert.deepStrictEqual(said.filter(([hidden, text]) => hidden && text.startsWith("Running")),
                            [], "the status while hidden");
   } finally {
@@ -721,55 +695,22 @@ async function loadedHidden(browser, url) {
   }
 }
 
-// A load asks for each file once and has no failed request.
-async function cleanLoad(browser) {
-  const { server, url, log } = await serve(SITE, "peltrax");
-  const failed = [];
-  const page = await browser.newPage();
-  page.on("requestfailed", (r) => failed.push(`${r.method()} ${r.url()}: ` +
-                                              (r.failure() && r.failure().errorText)));
-  try {
-    await page.goto(url);
-    await waitForText(page, (t) => t.endsWith("]\n\nC:\\>"), "the prompt");
-    // The service worker, which keeps the site for the next visit, has
-    // filled its cache once it controls the page: from what the visit
-    // loaded, not by asking again.
-    await page.waitForFunction(() => navigator.serviceWorker.controller,
-                               { timeout: LIMIT_MS, polling: 50 });
-    assert.deepStrictEqual(failed, [], "failed requests");
-    assert.deepStrictEqual(log.served.filter((f, i) => log.served.indexOf(f) !== i), [],
-                           "files asked for twice");
-  } finally {
-    await page.close();
-    server.close();
-  }
-}
-
 async function main() {
   const browser = await launch(BROWSER);
   const { server, url } = await serve(SITE, "peltrax");
   try {
-    if (ONLY === "clean-load") {
-      await cleanLoad(browser);
-    } else {
-      await typingWhileLoading(browser);
-      await desktop(browser, url);
-      await story(browser, url);
-      await download(browser, url);
-      await composition(browser, url);
-      await sizes(browser, url);
-      await loadedHidden(browser, url);
-      // The phone's viewport, as chromium emulates it.
-      if (CHROMIUM) {
-        await portrait(browser, url);
-        await landscape(browser, url);
-      }
-    }
+    await typingWhileLoading(browser);
+    await desktop(browser, url);
+    await story(browser, url);
+    await download(browser, url);
+    await composition(browser, url);
+    await sizes(browser, url);
+    await loadedHidden(browser, url);
   } finally {
     server.close();
     await browser.close();
   }
-  console.log(`visitor's page in ${BROWSER}${ONLY ? " (" + ONLY + ")" : ""}: passed`);
+  console.log(`visitor's page in ${BROWSER}: passed`);
 }
 
 main().catch((e) => {

@@ -28,17 +28,21 @@
 
 const assert = require("assert");
 const { execFileSync, spawn } = require("child_process");
-const crypto = require("crypto");
 const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
-const { serve, serveByScript, siteName, waitForScreen, launch, transcript, status, keepSaves,
-        saves } = require("../../tools/browser/browser");
+const { launch } = require("../../tools/browser/launch");
+const { serveByScript } = require("../../tools/browser/serve_script");
+const { keepSaves, saves, sha256 } = require("./support/saves");
+const { waitForScreen } = require("./support/screen");
+const { serve } = require("./support/server");
+const { siteName } = require("./support/site");
+const { status } = require("./support/status");
+const { READY, transcript } = require("./support/transcript");
+const { LIMIT_MS } = require("./support/wait");
 
 const [SITE, BROWSER] = process.argv.slice(2);
-const LIMIT_MS = 60000; // for a failure to show, not a budget
-const READY = "\nC:\\>"; // the prompt after the usage text, where the shell reads
 const CHANGED = "A changed site.\n";
 const ROOT = path.join(__dirname, "..", "..");
 
@@ -125,6 +129,10 @@ async function returning(browser, changed) {
     await keepSaves(page);
     const answers = new Map();
     page.on("response", (r) => answers.set(new URL(r.url()).pathname, r.headers()));
+    const failed = [];
+    const fails = (r) => failed.push(`${r.method()} ${r.url()}: ` +
+                                     (r.failure() && r.failure().errorText));
+    page.on("requestfailed", fails);
 
     await page.goto(server.url);
     await usage(page);
@@ -141,11 +149,16 @@ async function returning(browser, changed) {
                             top["x-content-type-options"], wasm["x-content-type-options"]],
                            [meta + "; frame-ancestors 'none'", "no-referrer", "nosniff",
                             "nosniff"]);
-    // The service worker has the site once it controls the page.
+    // The service worker has the site once it controls the page: from
+    // what the visit loaded, not by asking again. Nothing failed, and no
+    // file was asked for twice, looked at (HEAD) or loaded.
     await page.waitForFunction(() => navigator.serviceWorker.controller,
                                { timeout: LIMIT_MS, polling: 50 });
-    const asked = server.requests().filter((r) => r.startsWith("GET "));
-    assert.deepStrictEqual(asked.filter((r, i) => asked.indexOf(r) !== i), [],
+    page.off("requestfailed", fails);
+    assert.deepStrictEqual(failed, [], "failed requests");
+    const asked = server.requests();
+    const paths = asked.map((r) => r.split(" ")[1]);
+    assert.deepStrictEqual(paths.filter((p, i) => paths.indexOf(p) !== i), [],
                            `nothing asked twice: ${asked.join(", ")}`);
     assert.ok(asked.every((r) => r.endsWith(" 200")), asked.join(", "));
     await cachesAre(page, [cacheOf(SITE, server.url)]);
@@ -187,7 +200,7 @@ async function returning(browser, changed) {
     await page.click('a[href="PELTRAX.ZIP"]');
     await page.waitForFunction(() => window.saved.length === 1, { timeout: LIMIT_MS });
     assert.deepStrictEqual(await saves(page), [{ name: "PELTRAX.ZIP", size: zip.length,
-      sha256: crypto.createHash("sha256").update(zip).digest("hex") }]);
+      sha256: sha256(zip) }]);
     await page.click('a[href="peltrax.img"]');
     const unkept = "peltrax.img did not download: it needs the network, which does not answer " +
                    "(a download is kept for offline use once it has come).";

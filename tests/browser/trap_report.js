@@ -14,9 +14,11 @@
 // report, not a test.
 "use strict";
 
-const { serveByScript, launch } = require("../../tools/browser/browser");
+const { launch } = require("../../tools/browser/launch");
+const { serveByScript } = require("../../tools/browser/serve_script");
+const { PROMPT } = require("./support/transcript");
 
-const READY = "c:\\>"; // in any case: the prompt, where the shell reads
+const READY = PROMPT.toLowerCase(); // in any case: the prompt, where the shell reads
 const SETTLE_MS = 1000;
 
 async function load(name, url) {

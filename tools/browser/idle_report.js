@@ -2,17 +2,19 @@
 // SPDX-License-Identifier: MIT
 // What the page costs at rest: the CPU-seconds the browser's processes
 // take over the first SECONDS (default 10) at DOS's prompt, with the
-// page in front and nothing typed, in headless chromium and firefox (or
-// BROWSER), RUNS times each (default 3), with the medians; of it, the
-// page's main thread and the emulator's worker thread (read from
-// Linux's /proc, by the threads' names):
+// page in front and nothing typed, served by scripts/web's own server,
+// in headless chromium and firefox (or BROWSER), RUNS times each
+// (default 3), with the medians; of it, the page's main thread and the
+// emulator's worker thread (read from Linux's /proc, by the threads'
+// names):
 //
 //     node tools/browser/idle_report.js SITE_DIR [RUNS [BROWSER [SECONDS]]]
 "use strict";
 
 const fs = require("fs");
 const path = require("path");
-const { launch, serve } = require("./browser");
+const { launch } = require("./launch");
+const { serveByScript } = require("./serve_script");
 
 const [SITE, RUNS = "3", ONLY, SECONDS = "10"] = process.argv.slice(2);
 const TICK = 100; // Linux's clock ticks a second (USER_HZ)
@@ -99,7 +101,8 @@ async function once(name, url) {
 }
 
 async function main() {
-  const { server, url } = await serve(SITE, "peltrax");
+  const server = await serveByScript(SITE);
+  const { url } = server;
   try {
     for (const name of ONLY ? [ONLY] : ["chromium", "firefox"]) {
       const runs = [];
@@ -115,7 +118,7 @@ async function main() {
                   `at the prompt (main thread ${m("main")}, worker ${m("worker")})`);
     }
   } finally {
-    server.close();
+    await server.close();
   }
 }
 

@@ -24,7 +24,9 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { serveByScript, line, launch } = require("./browser");
+const { launch } = require("./launch");
+const { line } = require("./line");
+const { serveByScript } = require("./serve_script");
 
 const RATE = 200000;
 const LATENCY_MS = 150;
