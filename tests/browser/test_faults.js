@@ -108,9 +108,11 @@ async function row([file, fault, options, want]) {
     if (want) {
       await waitForStatus(page, want);
       assert.ok(await offered(page), "a button to try again");
-      const header = await (await page.$("header")).boundingBox();
+      // The page's head down to the button under the status.
+      const button = await (await page.$("#again")).boundingBox();
       await page.screenshot({ path: path.join(SHOTS, name.replace(/[^\w.-]+/g, "_") + ".png"),
-                              clip: header });
+                              clip: { x: 0, y: 0, width: page.viewport().width,
+                                      height: button.y + button.height + 8 } });
     } else {
       await started(page);
       assert.deepStrictEqual(log.loaded.filter((f) => f === file), [file, file], "asked for twice");
