@@ -228,7 +228,10 @@ export async function saveC(name, contents) {
 // A file of C:'s bytes, or null when it is gone.
 export async function readC(path) {
   if (MANUALS.includes(path)) await manualsOnC();
-  return serially((ci) => ci.fsReadFile("c/" + path).catch(() => null));
+  // The emulator's worker throws on a file that is not there, rather
+  // than answer: C:'s tree is asked first.
+  return serially(async (ci) => ((await filesOnC(ci)).has(path) ? ci.fsReadFile("c/" + path)
+                                                                : null));
 }
 
 // Forgets the visitor's files: C: is as the build made it at the next

@@ -142,10 +142,13 @@ async function startDos(page) {
       showDrive();
     },
     // What the command wrote on C: is kept for the next visit, and a
-    // file the page wrote meanwhile is listed.
+    // file the page wrote meanwhile is listed. Keys typed ahead wait
+    // until C: is read: a command they start could delete a file between
+    // its listing and its reading, which the emulator's worker would
+    // throw on.
     onPrompt: () => {
       listNew();
-      return keepC().then((text) => {
+      return holdKeys(keepC()).then((text) => {
         tell(text);
         return showC();
       });

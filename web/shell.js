@@ -201,9 +201,10 @@ function follow(dos) {
 }
 
 // The keystrokes that empty the line, text: the cursor to its end, a
-// Backspace for each character.
-const erase = (text) => [...(line.text === null ? [namedStroke("End")] : []),
-                         ...Array(text.length).fill(namedStroke("Backspace")),
+// Backspace for each character. End goes first even where the page
+// followed the cursor to the end: a screen read before DOS took a key
+// that moved it (as on a slow machine) still shows it there.
+const erase = (text) => [namedStroke("End"), ...Array(text.length).fill(namedStroke("Backspace")),
                          { codes: [], dos: "", emptied: true }];
 
 function decide(stroke) {
