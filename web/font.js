@@ -9,6 +9,7 @@
 // lights that pixel); the cursor lights its rows 13 and 14 over the
 // glyph, and a cell that matches no glyph is read again without them.
 export const CELL_W = 8, CELL_H = 16, COLUMNS = 80, ROWS = 25;
+export const FONT_SIZE = 256 * CELL_H; // the bytes FONT.COM writes
 const CURSOR = [13, 14];
 
 // FONT.COM, 40 bytes: INT 10h AX=1130h BH=06h gives the 8 x 16 font at

@@ -14,7 +14,7 @@ import { listenForSound, ring } from "./bell.js";
 import { filesForC, keepC, listNew, manualsOnC, startC, stopC } from "./cdrive.js";
 import { listenForDownloads } from "./downloads.js";
 import { listenForFiles, showC, showDrive, tell } from "./files.js";
-import { FONT_COM, fontRead, useFont } from "./font.js";
+import { FONT_COM, FONT_SIZE, fontRead, useFont } from "./font.js";
 import { inFullScreen, listenForFullScreen } from "./fullscreen.js";
 import { checkInterface } from "./internals.js";
 import { listenForKeyRow } from "./keyrow.js";
@@ -117,17 +117,28 @@ async function startDos(page) {
       stopped(`DOS stopped with an error of DOSBox's (${text})`);
   });
   ci.events().onExit(() => stopped("DOS ended"));
-  // The copy reads the screen once FONT.COM has written the font, as it
-  // has before DOS writes anything.
+  // The copy reads the screen once FONT.COM has written the font, its
+  // 256 glyphs whole. The autoexec runs it first, but an autoexec that
+  // writes before it does comes first, and the emulator's worker throws
+  // on reading a file that is not there: its file tree is asked first.
+  // A font not there yet is asked for again at DOS's next output; once
+  // the shell reads (last), it is there or FONT.COM failed.
   let readAll = () => {};
-  const readFont = () => {
-    if (fontRead()) return readAll();
-    ci.fsReadFile(FONT).then((font) => {
-      useFont(font);
-      readAll();
-    }, () => fail("The text copy cannot read the DOS screen: FONT.COM wrote no font."));
-  };
   let fontAsked = false;
+  const readFont = async (last = false) => {
+    if (fontRead()) return readAll();
+    const [folder, name] = FONT.split("/");
+    const p = (await ci.fsTree()).nodes.find((n) => n.name === folder && n.nodes);
+    const file = p && p.nodes.find((n) => n.name === name);
+    if (!file || file.size < FONT_SIZE) {
+      if (last) fail("The text copy cannot read the DOS screen: FONT.COM wrote no font.");
+      else if (shellRead) readFont(true);
+      else fontAsked = false;
+      return;
+    }
+    useFont(await ci.fsReadFile(FONT));
+    readAll();
+  };
   // Before DOS's output, which the emulator may have kept for the first
   // to listen.
   watchShell(ci, {
@@ -135,7 +146,7 @@ async function startDos(page) {
     onReady: () => {
       shellRead = true;
       startsFailed = 0;
-      if (!fontAsked) readFont();
+      if (!fontAsked) readFont(true);
       fontAsked = true;
       performance.mark("usage"); // for whoever measures the load
       showState(true); // resting, in a tab that loaded hidden
