@@ -296,7 +296,8 @@ async function main() {
       await step(page, () => typeLine(page, "W"), line("W", "Written by DOS\n"));
       await run(page, "DIR /B");
       for (const [name] of mine)
-        assert.ok((await transcript(page)).includes("\n" + name + "\n"), `${when}: DIR lists ${name}`);
+        assert.ok((await transcript(page)).includes("\n" + name + "\n"),
+                  `${when}: DIR lists ${name}: ${JSON.stringify((await transcript(page)).slice(-600))}`);
       await takeHome(page, home);
       assert.deepStrictEqual(errors, []);
       if (when === "reload") await page.close();
