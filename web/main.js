@@ -117,26 +117,19 @@ async function startDos(page) {
       stopped(`DOS stopped with an error of DOSBox's (${text})`);
   });
   ci.events().onExit(() => stopped("DOS ended"));
-  // The copy reads the screen once FONT.COM has written the font, its
-  // 256 glyphs whole. The autoexec runs it first, but an autoexec that
-  // writes before it does comes first, and the emulator's worker throws
-  // on reading a file that is not there: its file tree is asked first.
-  // A font not there yet is asked for again at DOS's next output; once
-  // the shell reads (last), it is there or FONT.COM failed.
+  // The copy reads the screen by the font FONT.COM writes, once the
+  // first shell reads: the autoexec runs FONT.COM before, but may write
+  // before it, and the emulator's worker throws on reading a file that
+  // is not there, so its file tree is asked first.
   let readAll = () => {};
-  let fontAsked = false;
-  const readFont = async (last = false) => {
-    if (fontRead()) return readAll();
-    const [folder, name] = FONT.split("/");
-    const p = (await ci.fsTree()).nodes.find((n) => n.name === folder && n.nodes);
-    const file = p && p.nodes.find((n) => n.name === name);
-    if (!file || file.size < FONT_SIZE) {
-      if (last) fail("The text copy cannot read the DOS screen: FONT.COM wrote no font.");
-      else if (shellRead) readFont(true);
-      else fontAsked = false;
-      return;
+  const readFont = async () => {
+    if (!fontRead()) {
+      const [folder, name] = FONT.split("/");
+      const p = (await ci.fsTree()).nodes.find((n) => n.name === folder && n.nodes);
+      if (!p || !p.nodes.some((n) => n.name === name && n.size === FONT_SIZE))
+        return fail("The text copy cannot read the DOS screen: FONT.COM wrote no font.");
+      useFont(await ci.fsReadFile(FONT));
     }
-    useFont(await ci.fsReadFile(FONT));
     readAll();
   };
   // Before DOS's output, which the emulator may have kept for the first
@@ -146,8 +139,7 @@ async function startDos(page) {
     onReady: () => {
       shellRead = true;
       startsFailed = 0;
-      if (!fontAsked) readFont(true);
-      fontAsked = true;
+      readFont();
       performance.mark("usage"); // for whoever measures the load
       showState(true); // resting, in a tab that loaded hidden
       showDrive();
@@ -166,8 +158,6 @@ async function startDos(page) {
     },
   });
   ci.events().onStdout((text) => {
-    if (!fontAsked) readFont();
-    fontAsked = true;
     for (const { line, echo } of wroteText(text)) wroteLine(line, echo);
     busy();
   });

@@ -295,9 +295,10 @@ async function main() {
       await driveIs(page, again, when);
       await step(page, () => typeLine(page, "W"), line("W", "Written by DOS\n"));
       await run(page, "DIR /B");
+      const listed = await transcript(page);
       for (const [name] of mine)
-        assert.ok((await transcript(page)).includes("\n" + name + "\n"),
-                  `${when}: DIR lists ${name}: ${JSON.stringify((await transcript(page)).slice(-600))}`);
+        assert.ok(listed.includes("\n" + name + "\n"),
+                  `${when}: DIR lists ${name}: ${JSON.stringify(listed.slice(-600))}`);
       await takeHome(page, home);
       assert.deepStrictEqual(errors, []);
       if (when === "reload") await page.close();
